@@ -1,0 +1,84 @@
+// Fixed-size hash table of records by 32-bit key: one slot per key modulo the capacity, no
+// probing, no growth; adding into an occupied slot replaces its record.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+// Key of a name: h := h * 31 + code unit over the name in capital letters (UTF-16 code
+// units, wrapping, from 0). Only ASCII letters change case.
+uint32_t HashKey(std::string_view Name) noexcept;
+
+template <typename TValue>
+class THashTable {
+ public:
+  // Sizes the key and value lists to InitialCapacity slots.
+  explicit THashTable(int32_t InitialCapacity)
+      : FCapacity(InitialCapacity < 0 ? 0 : InitialCapacity),
+        FKeys(static_cast<size_t>(FCapacity), 0),
+        FValues(static_cast<size_t>(FCapacity)) {}
+
+  int32_t Count() const noexcept { return FCount; }
+  int32_t Capacity() const noexcept { return FCapacity; }
+
+  // Slot of a key.
+  int32_t SlotOf(uint32_t Key) const noexcept {
+    return static_cast<int32_t>(Key % static_cast<uint32_t>(FCapacity));
+  }
+
+  // Stores key and a copy of Data in the key's slot, replacing whatever was there.
+  void Add(uint32_t Key, const TValue& Data) {
+    if (FCapacity == 0) return;
+    const int32_t Slot = SlotOf(Key);
+    if (FKeys[Slot] == 0 && Key != 0) ++FCount;
+    if (FKeys[Slot] != 0 && Key == 0) --FCount;
+    FKeys[Slot] = Key;
+    FValues[Slot] = Data;
+  }
+
+  // The record in the key's slot when the stored key equals Key, else nullptr.
+  const TValue* Find(uint32_t Key) const noexcept {
+    if (FCapacity == 0) return nullptr;
+    const int32_t Slot = SlotOf(Key);
+    return FKeys[Slot] == Key ? &FValues[Slot] : nullptr;
+  }
+
+  // Keys are unique per slot, so there is never a further match.
+  const TValue* FindNext() const noexcept { return nullptr; }
+
+  // The record of a slot; nullptr outside 0..Capacity - 1.
+  const TValue* Get(int32_t Index) const noexcept {
+    return Index >= 0 && Index < FCapacity ? &FValues[Index] : nullptr;
+  }
+
+  uint32_t KeyAt(int32_t Index) const noexcept {
+    return Index >= 0 && Index < FCapacity ? FKeys[Index] : 0;
+  }
+
+  // Slots whose key is not 0, in slot order.
+  std::vector<int32_t> GetUsedKeyIndexes() const {
+    std::vector<int32_t> Result;
+    Result.reserve(static_cast<size_t>(FCount));
+    for (int32_t i = 0; i < FCapacity; ++i)
+      if (FKeys[i] != 0) Result.push_back(i);
+    return Result;
+  }
+
+  // Count / Capacity; 1 for a table without slots.
+  double LoadFactor() const noexcept {
+    return FCapacity == 0 ? 1.0 : static_cast<double>(FCount) / FCapacity;
+  }
+
+  void Clear() {
+    std::fill(FKeys.begin(), FKeys.end(), 0u);
+    std::fill(FValues.begin(), FValues.end(), TValue{});
+    FCount = 0;
+  }
+
+ private:
+  int32_t FCount = 0;
+  int32_t FCapacity;
+  std::vector<uint32_t> FKeys;
+  std::vector<TValue> FValues;
+};
