@@ -1,0 +1,95 @@
+// The program's folders and file names, decided once on first use, and the small whole-file
+// operations the framework uses with logging and error reporting built in. Folders are
+// absolute and end in "/". Operations report failures through the message services and
+// return false; they never throw.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "files/uFile.h"
+
+// The program's internal name and the company name of its makers (no blanks: both are
+// folder names).
+inline constexpr std::string_view InternalName = "Vorkle";
+inline constexpr std::string_view CompanyName = "VorkleTeam";
+
+// --- Folders and file names ---
+std::string StartFolder();        // the current folder when the program started
+std::string ProgramFileName();    // the running program file
+std::string ProgramFolder();      // its folder
+std::string GraphicsFolder();     // ProgramFolder + "Graphics/"
+std::string SoundsFolder();       // ProgramFolder + "Sounds/"
+std::string DataFolder();         // ProgramFolder + "Data/"
+std::string SystemFolder();       // "/usr/lib/"
+std::string WindowsFolder();      // "/"
+std::string ProgramFilesFolder(); // "/usr/"
+// The user's folders of the desktop's base-directory rules: the variable when it holds an
+// absolute path, else the default below the home folder.
+std::string ConfigHomeFolder();   // $XDG_CONFIG_HOME or ~/.config/
+std::string DataHomeFolder();     // $XDG_DATA_HOME or ~/.local/share/
+std::string CacheHomeFolder();    // $XDG_CACHE_HOME or ~/.cache/
+std::string StateHomeFolder();    // $XDG_STATE_HOME or ~/.local/state/
+std::string AppDataFolder();      // = ConfigHomeFolder()
+// A folder private to the user (mode 0700, owned by the user), created on first use.
+std::string TempFolder();
+// AppDataFolder + CompanyName + "/" + InternalName + "/", created on first use.
+std::string UserDataFolder();
+// False on the first run: UserDataFolder did not exist before this run created it.
+bool UserDataFolderExisted();
+// ProgramFolder + "Vorkle.ini" when that file exists, else UserDataFolder + "Vorkle.ini".
+std::string SettingsFileName();
+// "Log/Vorkle.log" below the folder of the settings file.
+std::string LogFileName();
+
+// The rules behind the names above, with their inputs as arguments.
+// The XDG folder: Value when it is an absolute path, else Home + Default; ends in "/".
+std::string XdgFolder(const std::optional<std::string>& Value, const std::string& Home,
+                      std::string_view Default);
+// The private temporary folder below RuntimeDir when that is a folder owned by Uid with
+// mode 0700, else below Fallback: "_" + InternalName + "-" + Uid + "/". The folder is
+// created with mode 0700; an existing one is used only when it is a real folder owned by
+// Uid, and gets mode 0700. When it cannot be used, a fresh private folder with a unique
+// name below Fallback is made instead. Empty only when even that fails.
+std::string PrivateTempFolder(const std::optional<std::string>& RuntimeDir,
+                              const std::string& Fallback, uint32_t Uid);
+std::string SettingsFileNameIn(const std::string& ProgramDir, const std::string& UserDataDir);
+std::string LogFileNameFor(const std::string& Settings, const std::string& ProgramDir,
+                           const std::string& UserDataDir);
+
+// The environment of the process as read at the first call.
+const std::vector<std::pair<std::string, std::string>>& EnvironmentList();
+
+// --- Names ---
+// Makes FileName absolute: every "\" becomes "/", "%NAME%" references to set environment
+// variables are expanded, a name beginning with "/" stays, any other is taken relative to
+// ProgramFolder; an empty name gives ProgramFolder.
+std::string ExpandPath(const std::string& FileName);
+// Expands the "%NAME%" references of Text whose variables are set.
+std::string ExpandEnvironment(const std::string& Text);
+
+// --- Operations ---
+// Copies Source to Dest (FailIfExists: an existing Dest is an error); a failure asks
+// Retry or Ignore. True when the copy succeeded.
+bool CopyFileLogged(const std::string& Source, const std::string& Dest, bool FailIfExists);
+// Deletes FileName; a failure shows the system error with the name. True when deleted.
+bool DeleteFileLogged(const std::string& FileName);
+// Creates every missing folder of Folder from the outermost inward; stops at the first
+// failure, which it reports.
+bool CreateFolderChain(const std::string& Folder);
+
+// The whole file as text (UTF-8 after its byte-order mark, else 8-bit text converted).
+bool ReadFileText(const std::string& FileName, std::string& Text);
+// Writes Text in Charset (fcAnsi and fcUTF8 only; a rewrite starts with the charset's
+// byte-order mark). Without Append an unchanged file is left as it is. A rewrite replaces
+// the file atomically.
+bool WriteFileText(const std::string& FileName, const std::string& Text, bool Append,
+                   TFileCharset Charset);
+// The whole file's bytes after any byte-order mark.
+bool ReadFileBytes(const std::string& FileName, std::string& Bytes);
+// Replaces the file by Bytes (no byte-order mark), atomically.
+bool WriteFileBytes(const std::string& FileName, const std::string& Bytes);
