@@ -1,0 +1,80 @@
+#include "game/uCubes.h"
+
+#include "foundation/uMath.h"
+#include "foundation/uRandom.h"
+#include "foundation/uTypes.h"
+
+void TCubes::Clear() {
+  FCount = 0;
+  FCubes.clear();
+  FCubes.shrink_to_fit();
+}
+
+void TCubes::Add(const TCube& Cube) {
+  int32_t NewCapacity = FCount + 1;
+  if (GrowCapacity(Capacity(), NewCapacity)) FCubes.resize(static_cast<size_t>(NewCapacity));
+  FCubes[static_cast<size_t>(FCount)] = Cube;
+  ++FCount;
+}
+
+void TCubes::Trim() {
+  FCubes.resize(static_cast<size_t>(FCount));
+  FCubes.shrink_to_fit();
+}
+
+namespace {
+
+// Cube for the next square. With fewer cubes than squares any cube may repeat; otherwise draws
+// until an unused cube comes up, so no cube lies twice. An unused cube always remains because
+// there are at least as many cubes as squares.
+int32_t PickCube(int32_t Count, int32_t SquareCount, std::vector<bool>& Used) {
+  if (Count < SquareCount) return Random(Count);
+  int32_t Index;
+  do {
+    Index = Random(Count);
+  } while (Used[static_cast<size_t>(Index)]);
+  Used[static_cast<size_t>(Index)] = true;
+  return Index;
+}
+
+}  // namespace
+
+void TBoard::Resize(int32_t Width, int32_t Height, const TCubes& Cubes) {
+  if (Width < 1 || Width > MaxBoardSide || Height < 1 || Height > MaxBoardSide)
+    throw EFramework("Invalid board size.");
+  BoardWidth = Width;
+  BoardHeight = Height;
+  SquareCount = Width * Height;
+  Board.clear();
+  Board.resize(static_cast<size_t>(SquareCount));
+  DealBoard(Cubes);
+}
+
+void TBoard::DealBoard(const TCubes& Cubes) {
+  const int32_t Count = Cubes.Count();
+  if (Count == 0) return;
+  std::vector<bool> Used(Count >= SquareCount ? static_cast<size_t>(Count) : 0);
+  for (TSquare& Square : Board) {
+    Square.CubeIndex = PickCube(Count, SquareCount, Used);
+    Square.CubeSide = Random(CubeSideCount);
+  }
+}
+
+std::string SquareText(const TCubes& Cubes, const TSquare& Square) {
+  if (Square.CubeIndex < 0 || Square.CubeIndex >= Cubes.Count()) return "?";
+  if (Square.CubeSide < 0 || Square.CubeSide >= CubeSideCount) return "?";
+  return Cubes.Get(Square.CubeIndex)[static_cast<size_t>(Square.CubeSide)];
+}
+
+std::string TBoard::BoardText(const TCubes& Cubes) const {
+  std::string Text;
+  for (int32_t y = 0; y < BoardHeight; ++y) {
+    for (int32_t x = 0; x < BoardWidth; ++x) {
+      Text += SquareText(Cubes, Board[static_cast<size_t>(x + y * BoardWidth)]);
+      Text += '\t';
+    }
+    if (BoardWidth > 0) Text.pop_back();  // the TAB after the row's last square
+    Text += '\n';
+  }
+  return Text;
+}

@@ -1,0 +1,64 @@
+// The game's model: the set of six-sided letter cubes and the board on which a deal places them.
+// A square holds which cube lies there and which side is up, never a letter, so the board follows
+// the cube set when that is reloaded.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+inline constexpr int32_t CubeSideCount = 6;
+
+// The texts on the six sides, in file order; any length, stored and shown as read.
+using TCube = std::array<std::string, CubeSideCount>;
+
+// The cube set. While it is being filled the storage length is its capacity; Trim makes it
+// equal to the count.
+class TCubes {
+ public:
+  int32_t Count() const { return FCount; }
+  // Cube Index (copy it to keep it past a reload); the caller guarantees 0 <= Index < Count.
+  const TCube& Get(int32_t Index) const { return FCubes[static_cast<size_t>(Index)]; }
+
+  // Empties the set and its storage.
+  void Clear();
+  // Appends a cube, growing the storage by the power-of-two rule.
+  void Add(const TCube& Cube);
+  // Releases the spare capacity.
+  void Trim();
+  // Current storage length.
+  int32_t Capacity() const { return static_cast<int32_t>(FCubes.size()); }
+
+ private:
+  std::vector<TCube> FCubes;
+  int32_t FCount = 0;
+};
+
+struct TSquare {
+  int32_t CubeIndex = 0;  // index into the cube set; may lie outside it after a reload
+  int32_t CubeSide = 0;   // 0 to 5, the side that is up
+  friend bool operator==(const TSquare&, const TSquare&) = default;
+};
+
+inline constexpr int32_t MaxBoardSide = 64;
+
+// The board, row-major: the square in column x and row y is Board[x + y * BoardWidth].
+// Invariant: Board.size() == SquareCount == BoardWidth * BoardHeight.
+struct TBoard {
+  int32_t BoardWidth = 0;
+  int32_t BoardHeight = 0;
+  int32_t SquareCount = 0;
+  std::vector<TSquare> Board;
+
+  // Sets the size (each side 1 to MaxBoardSide, else EFramework "Invalid board size." with
+  // nothing changed), zeroes every square and deals from Cubes.
+  void Resize(int32_t Width, int32_t Height, const TCubes& Cubes);
+  // Deals every square from Cubes; an empty set leaves the board as it is.
+  void DealBoard(const TCubes& Cubes);
+  // The board as clipboard text: one line per row, squares separated by TAB, each line ended by LF.
+  std::string BoardText(const TCubes& Cubes) const;
+};
+
+// Text shown for one square: the side that is up, or "?" when the cube or side does not exist.
+std::string SquareText(const TCubes& Cubes, const TSquare& Square);

@@ -1,0 +1,200 @@
+#include "game/uGame.h"
+
+#include <limits>
+
+#include "foundation/uTranslate.h"
+#include "numbers/uOutputFormat.h"
+
+namespace {
+
+// Descriptor data of one option; the option's Name is its key, filled from the name table.
+struct TOptionSeed {
+  TVisualStyle Typ;
+  int32_t Default;
+  int32_t Minimum;
+  int32_t Maximum;
+  std::string_view DefaultStr;
+};
+
+constexpr std::string_view EnglishCubesFile = "Cubes\\English 1986 (easy).csv";
+constexpr std::string_view MastersCubesFile = "Cubes\\English Masters.csv";
+constexpr int32_t MaxGameTime = 86399999;  // one day less 1 ms
+constexpr int32_t DefaultGameTime = 180000;
+constexpr int32_t MinColor = std::numeric_limits<int32_t>::min();
+constexpr int32_t MaxColor = std::numeric_limits<int32_t>::max();
+
+constexpr std::array<TOptionSeed, VorkleOptionCount> GameOptionSeeds = {{
+    {vsTime, DefaultGameTime, 0, MaxGameTime, ""},
+    {vsFilename, 0, 0, 0, EnglishCubesFile},
+    {vsSpin, 4, 1, MaxBoardSide, ""},
+    {vsSpin, 4, 1, MaxBoardSide, ""},
+}};
+
+constexpr std::array<TOptionSeed, GUIOptionCount> GUIOptionSeeds = {{
+    {vsColor, clAppWorkSpace, MinColor, MaxColor, ""},
+    {vsColor, clWindow, MinColor, MaxColor, ""},
+    {vsColor, clWindowText, MinColor, MaxColor, ""},
+    {vsCheck, 1, 0, 0, ""},
+    {vsCheck, 0, 0, 0, ""},
+    {vsCheck, 1, 0, 0, ""},
+}};
+
+struct TTemplateSeed {
+  std::string_view Name;
+  int32_t GameTime;
+  std::string_view CubesFileName;
+  int32_t Width;
+  int32_t Height;
+};
+
+constexpr std::array<TTemplateSeed, 2> TemplateSeeds = {{
+    {"English", DefaultGameTime, EnglishCubesFile, 4, 4},
+    {"Masters", DefaultGameTime, MastersCubesFile, 5, 5},
+}};
+
+template <std::size_t N>
+constexpr bool DefaultsInRange(const std::array<TOptionSeed, N>& Seeds) {
+  for (const TOptionSeed& Seed : Seeds)
+    if ((Seed.Typ == vsSpin || Seed.Typ == vsTime || Seed.Typ == vsColor) &&
+        (Seed.Default < Seed.Minimum || Seed.Default > Seed.Maximum))
+      return false;
+  return true;
+}
+static_assert(DefaultsInRange(GameOptionSeeds) && DefaultsInRange(GUIOptionSeeds));
+static_assert(GameOptionSeeds[voGameTime].Typ == vsTime && GameOptionSeeds[voCubesFileName].Typ == vsFilename &&
+              GameOptionSeeds[voWidth].Typ == vsSpin && GameOptionSeeds[voHeight].Typ == vsSpin);
+
+constexpr bool TemplatesInRange() {
+  for (const TTemplateSeed& Seed : TemplateSeeds)
+    if (Seed.GameTime < GameOptionSeeds[voGameTime].Minimum || Seed.GameTime > GameOptionSeeds[voGameTime].Maximum ||
+        Seed.Width < GameOptionSeeds[voWidth].Minimum || Seed.Width > GameOptionSeeds[voWidth].Maximum ||
+        Seed.Height < GameOptionSeeds[voHeight].Minimum || Seed.Height > GameOptionSeeds[voHeight].Maximum)
+      return false;
+  return true;
+}
+static_assert(TemplatesInRange());
+
+bool IsTextKind(TVisualStyle Typ) { return Typ >= vsString && Typ <= vsStrings; }
+
+template <std::size_t N>
+std::array<TOption, N> MakeOptions(const std::array<TOptionSeed, N>& Seeds) {
+  std::array<TOption, N> Options;
+  for (std::size_t i = 0; i < N; ++i) {
+    Options[i].Typ = Seeds[i].Typ;
+    Options[i].Default = Seeds[i].Default;
+    Options[i].Minimum = Seeds[i].Minimum;
+    Options[i].Maximum = Seeds[i].Maximum;
+    Options[i].DefaultStr = Seeds[i].DefaultStr;
+  }
+  return Options;
+}
+
+// The values a load from settings without the group's keys gives: the text or number default.
+template <std::size_t N>
+std::array<TParam, N> DefaultValues(const std::array<TOption, N>& Options) {
+  std::array<TParam, N> Params;
+  for (std::size_t i = 0; i < N; ++i)
+    Params[i] = IsTextKind(Options[i].Typ) ? TParam(Options[i].DefaultStr) : TParam(Options[i].Default);
+  return Params;
+}
+
+std::array<TVorkleTemplate, 2> MakeTemplates() {
+  std::array<TVorkleTemplate, 2> Templates;
+  for (std::size_t i = 0; i < Templates.size(); ++i) {
+    const TTemplateSeed& Seed = TemplateSeeds[i];
+    Templates[i].Name = Seed.Name;
+    Templates[i].Params[voGameTime] = TParam(Seed.GameTime);
+    Templates[i].Params[voCubesFileName] = TParam(std::string(Seed.CubesFileName));
+    Templates[i].Params[voWidth] = TParam(Seed.Width);
+    Templates[i].Params[voHeight] = TParam(Seed.Height);
+  }
+  return Templates;
+}
+
+}  // namespace
+
+TVorkleGame::TVorkleGame(TGameHost& Host)
+    : GameOptions(MakeOptions(GameOptionSeeds)),
+      GameParams(DefaultValues(GameOptions)),
+      Templates(MakeTemplates()),
+      GUIOptions(MakeOptions(GUIOptionSeeds)),
+      GUIParams(DefaultValues(GUIOptions)),
+      FHost(Host) {}
+
+void TVorkleGame::ApplyOptions() {
+  OptionChanged(voGameTime);
+  OptionChanged(voCubesFileName);
+  OptionChanged(voWidth);
+  GUIOptionChanged(goBackground);
+}
+
+void TVorkleGame::SetNewGame1Checked(bool Checked) {
+  FNewGame1Checked = Checked;
+  FHost.CheckNewGame(Checked);
+}
+
+void TVorkleGame::NewGame1Click() {
+  SetNewGame1Checked(true);
+  Board.DealBoard(Cubes);
+  FRemainTime = GameParams[voGameTime].Num;
+  FHost.ResetTimer();
+  ShowBoard();
+}
+
+void TVorkleGame::AbortGame1Click() {
+  FHost.PlayGameOver();
+  SetNewGame1Checked(false);
+  ShowBoard();
+}
+
+void TVorkleGame::TimerTimer() {
+  FHost.ProcessDelayedCalls();
+  if (!FNewGame1Checked || FRemainTime <= 0) return;
+  FRemainTime -= TimerInterval;  // the nominal period, not the measured time
+  if (FRemainTime <= 0) {
+    FRemainTime = 0;
+    AbortGame1Click();
+  }
+  UpdateRemainTime();
+}
+
+void TVorkleGame::UpdateRemainTime() {
+  // Adding half a second rounds the whole seconds shown to the nearest.
+  FHost.SetStatusText(RemainTimePanel, TranslateText("Remain time") + ": " +
+                                           MillisecondsToText(tdMinutes, 0, false, nfLocale,
+                                                              static_cast<int64_t>(FRemainTime) + 500));
+}
+
+void TVorkleGame::ShowBoard() {
+  const int32_t Count = Cubes.Count();
+  const std::string Phrase = std::string("cube") + (Count == 1 || Count == -1 ? "" : "s") + " placed on";
+  FHost.SetStatusText(BoardPanel, FormatNumber(Count, nfLocale) + " " + TranslateText(Phrase) + " " +
+                                      std::to_string(Board.BoardWidth) + "\u00D7" +
+                                      std::to_string(Board.BoardHeight) + " " + TranslateText("board") + ".");
+  FHost.RequestRepaint();
+}
+
+void TVorkleGame::OptionChanged(int32_t OptionIndex) {
+  switch (OptionIndex) {
+    case voGameTime:
+      FHost.ResetTimer();
+      FRemainTime = GameParams[voGameTime].Num;
+      UpdateRemainTime();
+      break;
+    case voCubesFileName:
+      FHost.AssignCubesFileName(Cubes, FHost.ExpandPath(GameParams[voCubesFileName].Str));
+      break;
+    case voWidth:
+    case voHeight:
+      Board.Resize(GameParams[voWidth].Num, GameParams[voHeight].Num, Cubes);
+      break;
+    default:
+      throw EFramework("Invalid option index.");
+  }
+  ShowBoard();
+}
+
+void TVorkleGame::GUIOptionChanged(int32_t /*OptionIndex*/) {
+  ShowBoard();
+  FHost.SetDelayed(GUIParams[goDelayedDisplay].Num != 0);
+}

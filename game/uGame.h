@@ -1,0 +1,110 @@
+// The game's control logic, owned by the main window: the game and display option groups, the
+// countdown, the New Game / Abort Game commands, the two status texts and the option handlers.
+// Everything the window and the framework provide (sound, repaint, timer, status bar, paths, cube
+// file) is reached through TGameHost, so the logic runs and is tested without a window.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "foundation/uTypes.h"
+#include "game/uCubes.h"
+#include "settings/uOptions.h"
+
+// Game options, section "Vorkle Options".
+enum TVorkleOption : uint8_t { voGameTime, voCubesFileName, voWidth, voHeight };
+inline constexpr std::array<std::string_view, 4> VorkleOptionNames = {
+    "voGameTime", "voCubesFileName", "voWidth", "voHeight"};
+static_assert(VorkleOptionNames.size() == voHeight + 1);
+
+// Display options, section "GUI Options".
+enum TGUIOption : uint8_t {
+  goBackground,
+  goCubeBackground,
+  goCubeText,
+  goKeepAspectRatio,
+  goShowCubeId,
+  goDelayedDisplay
+};
+inline constexpr std::array<std::string_view, 6> GUIOptionNames = {
+    "goBackground", "goCubeBackground", "goCubeText", "goKeepAspectRatio", "goShowCubeId",
+    "goDelayedDisplay"};
+static_assert(GUIOptionNames.size() == goDelayedDisplay + 1);
+
+inline constexpr int32_t VorkleOptionCount = static_cast<int32_t>(VorkleOptionNames.size());
+inline constexpr int32_t GUIOptionCount = static_cast<int32_t>(GUIOptionNames.size());
+
+using TVorkleTemplate = TTemplate<VorkleOptionCount>;
+
+// Status bar panels.
+inline constexpr int32_t RemainTimePanel = 0;
+inline constexpr int32_t BoardPanel = 1;
+
+// Services of the main window and the framework that the game logic calls.
+class TGameHost {
+ public:
+  virtual ~TGameHost() = default;
+  // Plays the sound event "Game Over".
+  virtual void PlayGameOver() = 0;
+  // Requests the board repaint (delayed call 0).
+  virtual void RequestRepaint() = 0;
+  // Runs the delayed calls that are due.
+  virtual void ProcessDelayedCalls() = 0;
+  // Resets the game timer so that its next event follows at once.
+  virtual void ResetTimer() = 0;
+  // Switches delayed display of the repaint on or off.
+  virtual void SetDelayed(bool Delayed) = 0;
+  // Shows the running mark (the checked state of "New Game").
+  virtual void CheckNewGame(bool Checked) = 0;
+  virtual void SetStatusText(int32_t Panel, const std::string& Text) = 0;
+  // Makes a stored file name absolute against the program folder.
+  virtual std::string ExpandPath(const std::string& FileName) = 0;
+  // Gives the cube set this file name; it loads when the name differs from the current one.
+  virtual void AssignCubesFileName(TCubes& Cubes, const std::string& FileName) = 0;
+};
+
+class TVorkleGame {
+ public:
+  // Period of the game timer in milliseconds; each tick of a running game takes this off.
+  static constexpr int32_t TimerInterval = 250;
+
+  // Options hold their defaults (as a load from empty settings gives them); nothing is applied.
+  explicit TVorkleGame(TGameHost& Host);
+
+  std::array<TOption, VorkleOptionCount> GameOptions;
+  std::array<TParam, VorkleOptionCount> GameParams;
+  std::array<TVorkleTemplate, 2> Templates;
+  std::array<TOption, GUIOptionCount> GUIOptions;
+  std::array<TParam, GUIOptionCount> GUIParams;
+
+  TCubes Cubes;
+  TBoard Board;
+
+  int32_t RemainTime() const { return FRemainTime; }
+  // True exactly while a game runs ("New Game" is checked).
+  bool NewGame1Checked() const { return FNewGame1Checked; }
+
+  // Applies the loaded options as at window creation: remaining time, cube file, board size and
+  // deal, then the display options.
+  void ApplyOptions();
+
+  void NewGame1Click();
+  void AbortGame1Click();
+  // One tick of the game timer.
+  void TimerTimer();
+  void UpdateRemainTime();
+  void ShowBoard();
+  // Applies the game option with this index; EFramework "Invalid option index." outside 0..3.
+  void OptionChanged(int32_t OptionIndex);
+  // Applies the display options (the index is not needed: all of them are re-read).
+  void GUIOptionChanged(int32_t OptionIndex);
+
+ private:
+  void SetNewGame1Checked(bool Checked);
+
+  TGameHost& FHost;
+  int32_t FRemainTime = 0;
+  bool FNewGame1Checked = false;
+};
