@@ -54,7 +54,8 @@ std::string XdgFolder(const std::optional<std::string>& Value, const std::string
 // mode 0700, else below Fallback: "_" + InternalName + "-" + Uid + "/". The folder is
 // created with mode 0700; an existing one is used only when it is a real folder owned by
 // Uid, and gets mode 0700. When it cannot be used, a fresh private folder with a unique
-// name below Fallback is made instead. Empty only when even that fails.
+// name below Fallback is made instead. When even that fails the (unusable) name is still
+// returned, so that callers fail on it instead of writing to the current folder.
 std::string PrivateTempFolder(const std::optional<std::string>& RuntimeDir,
                               const std::string& Fallback, uint32_t Uid);
 std::string SettingsFileNameIn(const std::string& ProgramDir, const std::string& UserDataDir);
@@ -78,9 +79,9 @@ std::string ExpandEnvironment(const std::string& Text);
 bool CopyFileLogged(const std::string& Source, const std::string& Dest, bool FailIfExists);
 // Deletes FileName; a failure shows the system error with the name. True when deleted.
 bool DeleteFileLogged(const std::string& FileName);
-// Creates every missing folder of Folder from the outermost inward; stops at the first
-// failure, which it reports.
-bool CreateFolderChain(const std::string& Folder);
+// Creates every missing folder of Folder from the outermost inward with the permission bits
+// Mode (less the umask); stops at the first failure, which it reports.
+bool CreateFolderChain(const std::string& Folder, uint32_t Mode = 0777);
 
 // The whole file as text (UTF-8 after its byte-order mark, else 8-bit text converted).
 bool ReadFileText(const std::string& FileName, std::string& Text);
