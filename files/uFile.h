@@ -181,6 +181,9 @@ class TFile {
   int64_t FBufStart = INT64_MAX;
   int64_t FBufEnd = 0;
   bool FNeedSaveBuffer = false;
+  bool FBufFilled = false;  // the range was read from the file: all its bytes are valid
+  int64_t FDirtyFrom = 0;   // logical range of the bytes written into the buffer
+  int64_t FDirtyTo = -1;
   int64_t FFileBegin = 0;
   int64_t FFilePos = 0;
   int64_t FFileSize = 0;
