@@ -2,13 +2,44 @@
 // probing, no growth; adding into an occupied slot replaces its record.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-// Key of a name: h := h * 31 + code unit over the name in capital letters (UTF-16 code
-// units, wrapping, from 0). Only ASCII letters change case.
-uint32_t HashKey(std::string_view Name) noexcept;
+// Key of a name: h := h * 31 + code unit over the name in capital letters (wrapping, from
+// 0). The UTF-8 name is read as UTF-16 code units (a surrogate pair above U+FFFF); a
+// malformed byte counts as the unit of its own value. Only ASCII letters change case.
+constexpr uint32_t HashKey(std::string_view Name) noexcept {
+  uint32_t h = 0;
+  const size_t n = Name.size();
+  size_t i = 0;
+  while (i < n) {
+    const auto b = static_cast<unsigned char>(Name[i]);
+    int32_t Extra = b < 0x80 ? 0 : b >= 0xF8 ? -1 : b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
+    uint32_t Cp = Extra == 0 ? b : Extra == 3 ? (b & 0x07u) : Extra == 2 ? (b & 0x0Fu) : (b & 0x1Fu);
+    bool Valid = Extra >= 0 && i + static_cast<size_t>(Extra) < n;
+    for (int32_t k = 1; Valid && k <= Extra; ++k) {
+      const auto c = static_cast<unsigned char>(Name[i + static_cast<size_t>(k)]);
+      Valid = (c & 0xC0) == 0x80;
+      Cp = (Cp << 6) | (c & 0x3Fu);
+    }
+    if (!Valid) {
+      Cp = b;
+      Extra = 0;
+    }
+    if (Cp >= 'a' && Cp <= 'z') Cp -= 'a' - 'A';
+    if (Cp >= 0x10000) {
+      h = h * 31u + (0xD800u + ((Cp - 0x10000u) >> 10));
+      h = h * 31u + (0xDC00u + ((Cp - 0x10000u) & 0x3FFu));
+    } else {
+      h = h * 31u + Cp;
+    }
+    i += static_cast<size_t>(Extra) + 1;
+  }
+  return h;
+}
 
 template <typename TValue>
 class THashTable {

@@ -76,6 +76,15 @@ struct TFunctionDef {
 // Slots of the namespace table.
 inline constexpr int32_t NamespaceCapacity = 10240;
 
+// Whether every name of a registration table lands in its own namespace slot.
+constexpr bool SlotsDistinct(std::span<const TFunctionDef> Defs) {
+  for (size_t i = 0; i < Defs.size(); ++i)
+    for (size_t k = i + 1; k < Defs.size(); ++k)
+      if (HashKey(Defs[i].Name) % NamespaceCapacity == HashKey(Defs[k].Name) % NamespaceCapacity)
+        return false;
+  return true;
+}
+
 // Registers one function under the key of its name, replacing the slot's earlier entry.
 // Names, groups and descriptions must outlive the program (string literals).
 void AddFunction(const TFunctionDef& Def);

@@ -1,0 +1,33 @@
+// Helpers shared by the function libraries of the namespace.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "numbers/uVector.h"
+
+// Rounds to the nearest whole number, halves to even.
+inline long double RoundHalfEven(long double X) {
+  long double R = std::round(X);
+  if (std::fabs(X - std::trunc(X)) == 0.5L) R = 2.0L * std::round(X / 2.0L);
+  return R;
+}
+
+// RoundHalfEven saturated to the range of T; NaN gives 0.
+template <typename T>
+T RoundClampedTo(long double X) {
+  if (std::isnan(X)) return 0;
+  const long double R = RoundHalfEven(X);
+  if (R <= static_cast<long double>(std::numeric_limits<T>::min()))
+    return std::numeric_limits<T>::min();
+  if (R >= static_cast<long double>(std::numeric_limits<T>::max()))
+    return std::numeric_limits<T>::max();
+  return static_cast<T>(R);
+}
+
+// An implementation of one argument that applies Fn to its scalar.
+template <long double (*Fn)(long double)>
+void OfScalar(const TVector& A, TVector& Result) {
+  Result.SetScalar(Fn(A.Scalar()));
+}
