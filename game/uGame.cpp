@@ -167,10 +167,11 @@ void TVorkleGame::UpdateRemainTime() {
 
 void TVorkleGame::ShowBoard() {
   const int32_t Count = Cubes.Count();
-  const std::string Phrase = std::string("cube") + (Count == 1 || Count == -1 ? "" : "s") + " placed on";
-  FHost.SetStatusText(BoardPanel, FormatNumber(Count, nfLocale) + " " + TranslateText(Phrase) + " " +
-                                      std::to_string(Board.BoardWidth) + "\u00D7" +
-                                      std::to_string(Board.BoardHeight) + " " + TranslateText("board") + ".");
+  std::string Text = FormatNumber(Count, nfLocale);
+  Text += " " + TranslateText(std::string("cube") + (Count == 1 || Count == -1 ? "" : "s") + " placed on");
+  Text += " " + std::to_string(Board.BoardWidth) + "\u00D7" + std::to_string(Board.BoardHeight);
+  Text += " " + TranslateText("board") + ".";
+  FHost.SetStatusText(BoardPanel, Text);
   FHost.RequestRepaint();
 }
 

@@ -1,0 +1,397 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "foundation/uRandom.h"
+#include "foundation/uTranslate.h"
+#include "foundation/uTypes.h"
+#include "game/uGame.h"
+#include "numbers/uOutputFormat.h"
+
+namespace {
+
+// Records every call of the game logic in order; "loads" a cube file by filling the set with
+// the number of cubes the test chose for that expanded name.
+class TRecordingHost : public TGameHost {
+ public:
+  std::vector<std::string> Calls;
+  std::string Panel[2];
+  int32_t GameOverCount = 0;
+  int32_t CubesPerFile = 16;
+
+  void PlayGameOver() override {
+    ++GameOverCount;
+    Calls.push_back("GameOver");
+  }
+  void RequestRepaint() override { Calls.push_back("Repaint"); }
+  void ProcessDelayedCalls() override { Calls.push_back("Delayed"); }
+  void ResetTimer() override { Calls.push_back("ResetTimer"); }
+  void SetDelayed(bool Delayed) override { Calls.push_back(std::string("SetDelayed ") + (Delayed ? "on" : "off")); }
+  void CheckNewGame(bool Checked) override { Calls.push_back(std::string("Check ") + (Checked ? "on" : "off")); }
+  void SetStatusText(int32_t Panel_, const std::string& Text) override {
+    Panel[Panel_] = Text;
+    Calls.push_back("Panel" + std::to_string(Panel_) + " " + Text);
+  }
+  std::string ExpandPath(const std::string& FileName) override {
+    std::string Path = "/opt/vorkle/" + FileName;
+    std::replace(Path.begin(), Path.end(), '\\', '/');
+    Calls.push_back("Expand " + FileName);
+    return Path;
+  }
+  void AssignCubesFileName(TCubes& Cubes, const std::string& FileName) override {
+    Calls.push_back("Assign " + FileName);
+    Cubes.Clear();
+    for (int32_t i = 0; i < CubesPerFile; ++i) Cubes.Add(TCube{"A", "B", "C", "D", "E", std::to_string(i)});
+    Cubes.Trim();
+  }
+};
+
+class GameTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetLocaleFormats(TLocaleFormats());
+    SetTranslator({});
+    RandSeed(11);
+  }
+  void TearDown() override { SetTranslator({}); }
+
+  // A game as after window creation with the default options, the recorded calls cleared.
+  void Start() {
+    Game.ApplyOptions();
+    Host.Calls.clear();
+  }
+
+  TRecordingHost Host;
+  TVorkleGame Game{Host};
+};
+
+TEST_F(GameTest, DescriptorsAndTemplatesOfBothGroups) {
+  struct Case {
+    const TOption* Option;
+    TVisualStyle Typ;
+    int32_t Default, Minimum, Maximum;
+    const char* DefaultStr;
+  };
+  const std::vector<Case> Cases = {
+      {&Game.GameOptions[voGameTime], vsTime, 180000, 0, 86399999, ""},
+      {&Game.GameOptions[voCubesFileName], vsFilename, 0, 0, 0, "Cubes\\English 1986 (easy).csv"},
+      {&Game.GameOptions[voWidth], vsSpin, 4, 1, 64, ""},
+      {&Game.GameOptions[voHeight], vsSpin, 4, 1, 64, ""},
+      {&Game.GUIOptions[goBackground], vsColor, clAppWorkSpace, INT32_MIN, INT32_MAX, ""},
+      {&Game.GUIOptions[goCubeBackground], vsColor, clWindow, INT32_MIN, INT32_MAX, ""},
+      {&Game.GUIOptions[goCubeText], vsColor, clWindowText, INT32_MIN, INT32_MAX, ""},
+      {&Game.GUIOptions[goKeepAspectRatio], vsCheck, 1, 0, 0, ""},
+      {&Game.GUIOptions[goShowCubeId], vsCheck, 0, 0, 0, ""},
+      {&Game.GUIOptions[goDelayedDisplay], vsCheck, 1, 0, 0, ""},
+  };
+  for (size_t i = 0; i < Cases.size(); ++i) {
+    const Case& c = Cases[i];
+    EXPECT_EQ(c.Option->Typ, c.Typ) << i;
+    EXPECT_EQ(c.Option->Default, c.Default) << i;
+    EXPECT_EQ(c.Option->Minimum, c.Minimum) << i;
+    EXPECT_EQ(c.Option->Maximum, c.Maximum) << i;
+    EXPECT_EQ(c.Option->DefaultStr, c.DefaultStr) << i;
+    EXPECT_EQ(c.Option->Reserved, (std::array<uint8_t, 3>{})) << i;
+  }
+  // The values start as a load from empty settings gives them.
+  EXPECT_EQ(Game.GameParams[voGameTime].Num, 180000);
+  EXPECT_EQ(Game.GameParams[voCubesFileName].Str, "Cubes\\English 1986 (easy).csv");
+  EXPECT_EQ(Game.GameParams[voWidth].Num, 4);
+  EXPECT_EQ(Game.GameParams[voHeight].Num, 4);
+  EXPECT_EQ(Game.GUIParams[goBackground].Num, static_cast<int32_t>(0xFF00000C));
+  EXPECT_EQ(Game.GUIParams[goKeepAspectRatio].Num, 1);
+  EXPECT_EQ(Game.GUIParams[goShowCubeId].Num, 0);
+
+  struct TemplateCase {
+    const char* Name;
+    int32_t GameTime;
+    const char* File;
+    int32_t Width, Height;
+  };
+  const TemplateCase Templates[] = {{"English", 180000, "Cubes\\English 1986 (easy).csv", 4, 4},
+                                    {"Masters", 180000, "Cubes\\English Masters.csv", 5, 5}};
+  for (size_t i = 0; i < 2; ++i) {
+    const TVorkleTemplate& t = Game.Templates[i];
+    EXPECT_EQ(t.Name, Templates[i].Name);
+    EXPECT_EQ(t.Params[voGameTime].Num, Templates[i].GameTime);
+    EXPECT_EQ(t.Params[voCubesFileName].Str, Templates[i].File);
+    EXPECT_EQ(t.Params[voWidth].Num, Templates[i].Width);
+    EXPECT_EQ(t.Params[voHeight].Num, Templates[i].Height);
+  }
+}
+
+TEST_F(GameTest, ApplyOptionsLoadsSizesDealsAndShowsTheDefaults) {
+  Game.ApplyOptions();
+  const std::string Board = "16 cubes placed on 4\u00D74 board.";
+  const std::vector<std::string> Expected = {
+      "ResetTimer",
+      "Panel0 Remain time: 3:00",
+      "Panel1 0 cubes placed on 0\u00D70 board.",  // nothing loaded or sized yet
+      "Repaint",
+      "Expand Cubes\\English 1986 (easy).csv",
+      "Assign /opt/vorkle/Cubes/English 1986 (easy).csv",
+      "Panel1 16 cubes placed on 0\u00D70 board.",
+      "Repaint",
+      "Panel1 " + Board,
+      "Repaint",
+      "Panel1 " + Board,
+      "Repaint",
+      "SetDelayed on",
+  };
+  EXPECT_EQ(Host.Calls, Expected);
+  EXPECT_FALSE(Game.NewGame1Checked());
+  EXPECT_EQ(Game.RemainTime(), 180000);
+  EXPECT_EQ(Game.Board.SquareCount, 16);
+  std::vector<int32_t> Indexes;
+  for (const TSquare& Square : Game.Board.Board) Indexes.push_back(Square.CubeIndex);
+  std::sort(Indexes.begin(), Indexes.end());
+  for (int32_t i = 0; i < 16; ++i) EXPECT_EQ(Indexes[static_cast<size_t>(i)], i);
+}
+
+TEST_F(GameTest, NewGameMarksDealsSetsTheTimeAndResetsTheTimer) {
+  Start();
+  Game.GameParams[voGameTime].Num = 60000;  // not applied yet: New Game reads the option itself
+  const std::vector<TSquare> Before = Game.Board.Board;
+  Game.NewGame1Click();
+  const std::vector<std::string> Expected = {"Check on", "ResetTimer", "Panel1 16 cubes placed on 4\u00D74 board.",
+                                             "Repaint"};
+  EXPECT_EQ(Host.Calls, Expected);
+  EXPECT_TRUE(Game.NewGame1Checked());
+  EXPECT_EQ(Game.RemainTime(), 60000);
+  EXPECT_NE(Game.Board.Board, Before);
+  EXPECT_EQ(Host.GameOverCount, 0);
+}
+
+struct CountdownCase {
+  int32_t GameTime;
+  int32_t EndTick;  // tick on which the game ends; 0: it never ends
+  std::vector<int32_t> Remain;  // RemainTime after each tick
+  std::string LastPanel0;
+};
+
+class CountdownTest : public GameTest, public testing::WithParamInterface<CountdownCase> {};
+
+TEST_P(CountdownTest, TicksTakeTheNominalIntervalAndEndOnceAtZero) {
+  const CountdownCase& c = GetParam();
+  Game.GameParams[voGameTime].Num = c.GameTime;
+  Start();
+  Game.NewGame1Click();
+  for (size_t Tick = 1; Tick <= c.Remain.size(); ++Tick) {
+    Host.Calls.clear();
+    Game.TimerTimer();
+    EXPECT_EQ(Host.Calls.front(), "Delayed") << "tick " << Tick;
+    EXPECT_EQ(Game.RemainTime(), c.Remain[Tick - 1]) << "tick " << Tick;
+    EXPECT_GE(Game.RemainTime(), 0);
+    const bool Ended = c.EndTick != 0 && static_cast<int32_t>(Tick) >= c.EndTick;
+    EXPECT_EQ(Game.NewGame1Checked(), !Ended) << "tick " << Tick;
+    EXPECT_EQ(Host.GameOverCount, Ended ? 1 : 0) << "tick " << Tick;
+    if (static_cast<int32_t>(Tick) == c.EndTick) {
+      const std::vector<std::string> Expected = {"Delayed", "GameOver", "Check off", "Panel1 16 cubes placed on 4\u00D74 board.",
+                                                 "Repaint", "Panel0 Remain time: 0:00"};
+      EXPECT_EQ(Host.Calls, Expected);
+    } else if (Ended || c.GameTime == 0) {
+      EXPECT_EQ(Host.Calls, std::vector<std::string>{"Delayed"}) << "tick " << Tick;
+    }
+  }
+  EXPECT_EQ(Host.Panel[0], c.LastPanel0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Countdown, CountdownTest,
+    testing::Values(CountdownCase{1000, 4, {750, 500, 250, 0, 0, 0}, "Remain time: 0:00"},
+                    CountdownCase{1100, 5, {850, 600, 350, 100, 0, 0, 0}, "Remain time: 0:00"},
+                    CountdownCase{250, 1, {0, 0}, "Remain time: 0:00"},
+                    CountdownCase{0, 0, std::vector<int32_t>(12, 0), "Remain time: 0:00"},
+                    CountdownCase{180000, 0, {179750, 179500, 179250}, "Remain time: 2:59"},
+                    CountdownCase{3600000, 0, {3599750}, "Remain time: 1:00:00"}));
+
+TEST_F(GameTest, CountdownHoldsWhileNoGameRuns) {
+  Game.GameParams[voGameTime].Num = 1000;
+  Start();
+  for (int i = 0; i < 8; ++i) Game.TimerTimer();
+  EXPECT_EQ(Game.RemainTime(), 1000);
+  EXPECT_EQ(Host.GameOverCount, 0);
+  EXPECT_EQ(Host.Calls, std::vector<std::string>(8, "Delayed"));
+}
+
+TEST_F(GameTest, AbortWithoutAGameOnlySoundsAndRedraws) {
+  Start();
+  const std::vector<TSquare> Board = Game.Board.Board;
+  Game.AbortGame1Click();
+  const std::vector<std::string> Expected = {"GameOver", "Check off", "Panel1 16 cubes placed on 4\u00D74 board.", "Repaint"};
+  EXPECT_EQ(Host.Calls, Expected);
+  EXPECT_FALSE(Game.NewGame1Checked());
+  EXPECT_EQ(Game.RemainTime(), 180000);
+  EXPECT_EQ(Game.Board.Board, Board);
+}
+
+TEST_F(GameTest, AbortDuringAGameKeepsTheRemainingTime) {
+  Start();
+  Game.NewGame1Click();
+  Game.TimerTimer();
+  Game.TimerTimer();
+  Game.AbortGame1Click();
+  EXPECT_FALSE(Game.NewGame1Checked());
+  EXPECT_EQ(Game.RemainTime(), 179500);
+  EXPECT_EQ(Host.GameOverCount, 1);
+  Game.TimerTimer();
+  EXPECT_EQ(Game.RemainTime(), 179500);
+}
+
+TEST_F(GameTest, BoardSizeChangeDealsAfreshAndLetsTheGameGoOn) {
+  struct Case {
+    TVorkleOption Option;
+    int32_t Width, Height;
+    std::string Panel1;
+  };
+  const std::vector<Case> Cases = {
+      {voWidth, 5, 4, "16 cubes placed on 5\u00D74 board."},
+      {voHeight, 4, 7, "16 cubes placed on 4\u00D77 board."},
+      {voWidth, 1, 1, "16 cubes placed on 1\u00D71 board."},
+      {voHeight, 64, 64, "16 cubes placed on 64\u00D764 board."},
+  };
+  for (const Case& c : Cases) {
+    TRecordingHost CaseHost;
+    TVorkleGame CaseGame(CaseHost);
+    CaseGame.ApplyOptions();
+    CaseGame.NewGame1Click();
+    CaseGame.TimerTimer();
+    CaseHost.Calls.clear();
+    CaseGame.GameParams[voWidth].Num = c.Width;
+    CaseGame.GameParams[voHeight].Num = c.Height;
+    CaseGame.OptionChanged(c.Option);
+    EXPECT_EQ(CaseGame.Board.BoardWidth, c.Width);
+    EXPECT_EQ(CaseGame.Board.BoardHeight, c.Height);
+    EXPECT_EQ(CaseGame.Board.SquareCount, c.Width * c.Height);
+    EXPECT_EQ(static_cast<int32_t>(CaseGame.Board.Board.size()), c.Width * c.Height);
+    // Dealt: not the zeroed squares of the resize.
+    EXPECT_TRUE(std::any_of(CaseGame.Board.Board.begin(), CaseGame.Board.Board.end(),
+                            [](const TSquare& s) { return s.CubeIndex != 0 || s.CubeSide != 0; }));
+    EXPECT_EQ(CaseHost.Calls, (std::vector<std::string>{"Panel1 " + c.Panel1, "Repaint"}));
+    EXPECT_TRUE(CaseGame.NewGame1Checked());
+    EXPECT_EQ(CaseGame.RemainTime(), 179750);
+  }
+}
+
+TEST_F(GameTest, GameTimeChangeRestartsTheCountdownOfARunningGame) {
+  Start();
+  Game.NewGame1Click();
+  Game.TimerTimer();
+  Host.Calls.clear();
+  Game.GameParams[voGameTime].Num = 65000;
+  Game.OptionChanged(voGameTime);
+  const std::vector<std::string> Expected = {"ResetTimer", "Panel0 Remain time: 1:05",
+                                             "Panel1 16 cubes placed on 4\u00D74 board.", "Repaint"};
+  EXPECT_EQ(Host.Calls, Expected);
+  EXPECT_EQ(Game.RemainTime(), 65000);
+  EXPECT_TRUE(Game.NewGame1Checked());
+}
+
+TEST_F(GameTest, CubeFileChangeAssignsTheExpandedNameWithoutDealing) {
+  Start();
+  const std::vector<TSquare> Board = Game.Board.Board;
+  Host.CubesPerFile = 25;
+  Game.GameParams[voCubesFileName].Str = "Cubes\\English Masters.csv";
+  Game.OptionChanged(voCubesFileName);
+  const std::vector<std::string> Expected = {"Expand Cubes\\English Masters.csv",
+                                             "Assign /opt/vorkle/Cubes/English Masters.csv",
+                                             "Panel1 25 cubes placed on 4\u00D74 board.", "Repaint"};
+  EXPECT_EQ(Host.Calls, Expected);
+  EXPECT_EQ(Game.Board.Board, Board);
+}
+
+TEST_F(GameTest, StatusPhraseIsSingularOnlyForOneCube) {
+  struct Case {
+    int32_t Cubes;
+    std::string Key;
+    std::string Panel1;
+  };
+  const std::vector<Case> Cases = {
+      {0, "cubes placed on", "0 W\u00FCrfel auf 4\u00D74 Brett."},
+      {1, "cube placed on", "1 W\u00FCrfel auf 4\u00D74 Brett."},
+      {2, "cubes placed on", "2 W\u00FCrfel auf 4\u00D74 Brett."},
+      {1234, "cubes placed on", "1,234 W\u00FCrfel auf 4\u00D74 Brett."},
+  };
+  for (const Case& c : Cases) {
+    std::vector<std::string> Keys;
+    SetTranslator([&Keys](const std::string& Text) {
+      Keys.push_back(Text);
+      if (Text == "cube placed on" || Text == "cubes placed on") return std::string("W\u00FCrfel auf");
+      if (Text == "board") return std::string("Brett");
+      return Text;
+    });
+    TRecordingHost CaseHost;
+    CaseHost.CubesPerFile = c.Cubes;
+    TVorkleGame CaseGame(CaseHost);
+    CaseGame.OptionChanged(voCubesFileName);
+    CaseGame.OptionChanged(voWidth);
+    Keys.clear();
+    CaseGame.ShowBoard();
+    EXPECT_EQ(Keys, (std::vector<std::string>{c.Key, "board"})) << c.Cubes;
+    EXPECT_EQ(CaseHost.Panel[BoardPanel], c.Panel1);
+  }
+}
+
+TEST_F(GameTest, RemainTimeLabelIsTranslated) {
+  SetTranslator([](const std::string& Text) { return Text == "Remain time" ? std::string("Restzeit") : Text; });
+  Game.GameParams[voGameTime].Num = 4499;
+  Game.OptionChanged(voGameTime);
+  EXPECT_EQ(Host.Panel[RemainTimePanel], "Restzeit: 0:04");
+}
+
+TEST_F(GameTest, ShowBoardNeitherDealsNorChangesTheGame) {
+  Start();
+  Game.NewGame1Click();
+  const std::vector<TSquare> Board = Game.Board.Board;
+  Host.Calls.clear();
+  Game.ShowBoard();
+  EXPECT_EQ(Host.Calls, (std::vector<std::string>{"Panel1 16 cubes placed on 4\u00D74 board.", "Repaint"}));
+  EXPECT_EQ(Game.Board.Board, Board);
+  EXPECT_TRUE(Game.NewGame1Checked());
+  EXPECT_EQ(Game.RemainTime(), 180000);
+}
+
+TEST_F(GameTest, InvalidOptionIndexThrowsAndChangesNothing) {
+  Start();
+  Game.NewGame1Click();
+  Game.TimerTimer();
+  Game.GameParams[voGameTime].Num = 5000;
+  Game.GameParams[voWidth].Num = 7;
+  const std::vector<TSquare> Board = Game.Board.Board;
+  for (int32_t Index : {-1, 4, 5, 100, INT32_MIN, INT32_MAX}) {
+    Host.Calls.clear();
+    try {
+      Game.OptionChanged(Index);
+      ADD_FAILURE() << Index << " accepted";
+    } catch (const EFramework& e) {
+      EXPECT_STREQ(e.what(), "Invalid option index.");
+    }
+    EXPECT_TRUE(Host.Calls.empty()) << Index;
+    EXPECT_EQ(Game.RemainTime(), 179750);
+    EXPECT_EQ(Game.Board.BoardWidth, 4);
+    EXPECT_EQ(Game.Board.Board, Board);
+    EXPECT_TRUE(Game.NewGame1Checked());
+  }
+}
+
+TEST_F(GameTest, GUIOptionChangeShowsTheBoardThenSetsDelayedDisplay) {
+  Start();
+  struct Case {
+    int32_t Delayed;
+    int32_t Index;
+    const char* Call;
+  };
+  for (const Case& c : std::vector<Case>{{0, goDelayedDisplay, "SetDelayed off"},
+                                         {1, goBackground, "SetDelayed on"},
+                                         {-1, goShowCubeId, "SetDelayed on"},
+                                         {0, 99, "SetDelayed off"}}) {
+    Host.Calls.clear();
+    Game.GUIParams[goDelayedDisplay].Num = c.Delayed;
+    Game.GUIOptionChanged(c.Index);
+    EXPECT_EQ(Host.Calls, (std::vector<std::string>{"Panel1 16 cubes placed on 4\u00D74 board.", "Repaint", c.Call}));
+  }
+}
+
+}  // namespace
