@@ -1,0 +1,108 @@
+#include "numbers/uCharTable.h"
+
+namespace {
+
+constexpr TCharTable BuildStandardTable() {
+  TCharTable t{};
+  for (auto& c : t) c = ctIllegal;
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = ctLetter;
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = ctLetter;
+  t['_'] = ctLetter;
+  t['\t'] = ctBlank;
+  t[' '] = ctBlank;
+  t['\n'] = ctReturn;
+  t['\r'] = ctReturn;
+  for (int c = '0'; c <= '9'; ++c) t[c] = ctNumber;
+  t['#'] = ctNumberPrefix;
+  t['$'] = ctNumberPrefix;
+  t['+'] = ctPlus;
+  t['-'] = ctMinus;
+  t['^'] = ctExp;
+  t['*'] = ctMul;
+  t['/'] = ctDiv;
+  t['('] = ctOpen;
+  t[')'] = ctClose;
+  t['.'] = ctPoint;
+  t[','] = ctComma;
+  t[';'] = ctSemicolon;
+  t['%'] = ctPercent;
+  return t;
+}
+
+constexpr TCharTable StandardTable = BuildStandardTable();
+static_assert(StandardTable['z'] == ctLetter && StandardTable['9'] == ctNumber);
+static_assert(StandardTable['$'] == ctNumberPrefix && StandardTable[0xAC] == ctIllegal);
+
+}  // namespace
+
+const TCharTable& StandardCharTable() { return StandardTable; }
+
+void LetterCharTable(TCharTable& Table) {
+  for (size_t c = 0; c < Table.size(); ++c) {
+    const TCharType t = StandardTable[c];
+    Table[c] = (t == ctBlank || t == ctReturn || t == ctNumber) ? t : ctLetter;
+  }
+}
+
+char32_t DecodeCodePoint(std::string_view Text, size_t Pos, size_t& Length) {
+  const auto b = static_cast<unsigned char>(Text[Pos]);
+  Length = 1;
+  if (b < 0x80) return b;
+  int Extra;
+  char32_t Code;
+  char32_t Min;
+  if (b >= 0xC2 && b <= 0xDF) {
+    Extra = 1, Code = b & 0x1Fu, Min = 0x80;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    Extra = 2, Code = b & 0x0Fu, Min = 0x800;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    Extra = 3, Code = b & 0x07u, Min = 0x10000;
+  } else {
+    return InvalidCodePoint;
+  }
+  if (Pos + static_cast<size_t>(Extra) >= Text.size()) return InvalidCodePoint;
+  for (int k = 1; k <= Extra; ++k) {
+    const auto c = static_cast<unsigned char>(Text[Pos + static_cast<size_t>(k)]);
+    if ((c & 0xC0) != 0x80) return InvalidCodePoint;
+    Code = (Code << 6) | (c & 0x3Fu);
+  }
+  if (Code < Min || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF)) return InvalidCodePoint;
+  Length = static_cast<size_t>(Extra) + 1;
+  return Code;
+}
+
+std::string EncodeCodePoint(char32_t Code) {
+  std::string s;
+  if (Code < 0x80) {
+    s += static_cast<char>(Code);
+  } else if (Code < 0x800) {
+    s += static_cast<char>(0xC0 | (Code >> 6));
+    s += static_cast<char>(0x80 | (Code & 0x3F));
+  } else if (Code < 0x10000) {
+    s += static_cast<char>(0xE0 | (Code >> 12));
+    s += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (Code & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | (Code >> 18));
+    s += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
+    s += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (Code & 0x3F));
+  }
+  return s;
+}
+
+size_t CodePointCount(std::string_view Text) {
+  size_t n = 0;
+  size_t Pos = 0;
+  while (Pos < Text.size()) {
+    size_t Length;
+    if (static_cast<unsigned char>(Text[Pos]) < 0x80) {
+      Length = 1;
+    } else {
+      DecodeCodePoint(Text, Pos, Length);
+    }
+    Pos += Length;
+    ++n;
+  }
+  return n;
+}
