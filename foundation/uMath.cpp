@@ -135,7 +135,7 @@ bool ShrinkToFit(int32_t& W, int32_t& H, int32_t MaxW, int32_t MaxH) {
 }
 
 bool ScaleToFit(int32_t& W, int32_t& H, int32_t MaxW, int32_t MaxH) {
-  if (W < 1 || H < 1) return false;
+  if (W < 1 || H < 1 || MaxW < 1 || MaxH < 1) return false;
   const int32_t oldW = W;
   const int32_t oldH = H;
   if (!ShrinkToFit(W, H, MaxW, MaxH)) {

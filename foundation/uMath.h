@@ -56,7 +56,7 @@ bool GrowCapacity(int32_t OldCapacity, int32_t& NewCapacity);
 // when MaxW or MaxH < 1, or when no halving was needed.
 bool ShrinkToFit(int32_t& W, int32_t& H, int32_t MaxW, int32_t MaxH);
 // ShrinkToFit; when that did nothing, doubles W and H together while W < 200 or H < 192 and
-// shrinks again. Returns whether W or H changed. False when W or H < 1.
+// shrinks again. Returns whether W or H changed. False (nothing done) for sizes or bounds < 1.
 bool ScaleToFit(int32_t& W, int32_t& H, int32_t MaxW, int32_t MaxH);
 
 // Table[i] = round(sin(2 pi i / N) * (A - 1)) for 0 <= i < N; nothing for N < 1.
