@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "numbers/uNamespace.h"
+
+inline constexpr long double Inf = std::numeric_limits<long double>::infinity();
+inline constexpr long double NaN = std::numeric_limits<long double>::quiet_NaN();
 
 struct TCallCase {
   const char* Name;

@@ -1,16 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <utility>
 
 #include "numbers/uVector.h"
 #include "test_LibCases.h"
 
 namespace {
-
-constexpr long double Inf = std::numeric_limits<long double>::infinity();
-constexpr long double NaN = std::numeric_limits<long double>::quiet_NaN();
 
 TVector Counting(int32_t N) {
   TVector V;
