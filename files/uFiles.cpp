@@ -55,7 +55,7 @@ constexpr size_t ComparePiece = 131072;
 // True when FileName exists and its content (after its byte-order mark when SkipMark)
 // equals Bytes. Read failures count as a difference.
 bool SameContent(const std::string& FileName, const std::string& Bytes, bool SkipMark) {
-  if (!PathExists(FileName)) return false;
+  if (!PathExists(ExpandPath(FileName))) return false;
   TFile f;
   const uint32_t flags = FileFlagSequentialScan | (SkipMark ? 0 : FileFlagNoByteOrderMark);
   if (!f.Open(FileName, fmReadOnly, flags)) return false;
