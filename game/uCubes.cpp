@@ -1,8 +1,11 @@
 #include "game/uCubes.h"
 
+#include "files/uCSVFile.h"
 #include "foundation/uMath.h"
 #include "foundation/uRandom.h"
 #include "foundation/uTypes.h"
+
+#include <utility>
 
 void TCubes::Clear() {
   FCount = 0;
@@ -10,16 +13,37 @@ void TCubes::Clear() {
   FCubes.shrink_to_fit();
 }
 
-void TCubes::Add(const TCube& Cube) {
+void TCubes::Add(TCube Cube) {
   int32_t NewCapacity = FCount + 1;
   if (GrowCapacity(Capacity(), NewCapacity)) FCubes.resize(static_cast<size_t>(NewCapacity));
-  FCubes[static_cast<size_t>(FCount)] = Cube;
+  FCubes[static_cast<size_t>(FCount)] = std::move(Cube);
   ++FCount;
 }
 
 void TCubes::Trim() {
   FCubes.resize(static_cast<size_t>(FCount));
   FCubes.shrink_to_fit();
+}
+
+void TCubes::RWData(bool Save) {
+  if (Save) return;
+  Clear();
+  {
+    TCSVFile Reader(CubeSideCount);
+    if (Reader.Open(FFileName)) {
+      TArrayOfString Fields;
+      while (!Reader.Eof()) {
+        Reader.ReadLine(Fields);
+        if (Fields.size() < static_cast<size_t>(CubeSideCount)) continue;  // no file open
+        TCube Cube;
+        for (size_t k = 0; k < Cube.size(); ++k) Cube[k] = Fields[k];
+        Add(std::move(Cube));
+      }
+      Reader.Close();
+    }
+  }
+  Trim();
+  if (OnLoaded) OnLoaded();
 }
 
 namespace {

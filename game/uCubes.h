@@ -5,18 +5,26 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "files/uDFile.h"
 
 inline constexpr int32_t CubeSideCount = 6;
 
 // The texts on the six sides, in file order; any length, stored and shown as read.
 using TCube = std::array<std::string, CubeSideCount>;
 
-// The cube set. While it is being filled the storage length is its capacity; Trim makes it
-// equal to the count.
-class TCubes {
+// The cube set, loaded from its cube file: one cube per record of six delimited fields (fewer
+// fields leave empty sides, more are ignored; blank and "#" lines are skipped). It loads when
+// its file name changes and when the watcher reports the file changed; it never writes the file.
+// While it is being filled the storage length is its capacity; Trim makes it equal to the count.
+class TCubes : public TDFile {
  public:
+  // Runs after every load (the main window shows the new count and repaints the board).
+  std::function<void()> OnLoaded;
+
   int32_t Count() const { return FCount; }
   // Cube Index (copy it to keep it past a reload); the caller guarantees 0 <= Index < Count.
   const TCube& Get(int32_t Index) const { return FCubes[static_cast<size_t>(Index)]; }
@@ -24,11 +32,15 @@ class TCubes {
   // Empties the set and its storage.
   void Clear();
   // Appends a cube, growing the storage by the power-of-two rule.
-  void Add(const TCube& Cube);
+  void Add(TCube Cube);
   // Releases the spare capacity.
   void Trim();
   // Current storage length.
   int32_t Capacity() const { return static_cast<int32_t>(FCubes.size()); }
+
+  // Save false: loads the cube file (a file that cannot be opened leaves the set empty), then
+  // OnLoaded. Save true: nothing.
+  void RWData(bool Save) override;
 
  private:
   std::vector<TCube> FCubes;

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "files/uFiles.h"
 #include "foundation/uTranslate.h"
 #include "numbers/uOutputFormat.h"
 
@@ -119,7 +120,9 @@ TVorkleGame::TVorkleGame(TGameHost& Host)
       Templates(MakeTemplates()),
       GUIOptions(MakeOptions(GUIOptionSeeds)),
       GUIParams(DefaultValues(GUIOptions)),
-      FHost(Host) {}
+      FHost(Host) {
+  Cubes.OnLoaded = [this] { ShowBoard(); };
+}
 
 void TVorkleGame::ApplyOptions() {
   OptionChanged(voGameTime);
@@ -183,7 +186,7 @@ void TVorkleGame::OptionChanged(int32_t OptionIndex) {
       UpdateRemainTime();
       break;
     case voCubesFileName:
-      FHost.AssignCubesFileName(Cubes, FHost.ExpandPath(GameParams[voCubesFileName].Str));
+      Cubes.SetFileName(ExpandPath(GameParams[voCubesFileName].Str));  // loads when the name differs
       break;
     case voWidth:
     case voHeight:

@@ -1,7 +1,7 @@
 // The game's control logic, owned by the main window: the game and display option groups, the
 // countdown, the New Game / Abort Game commands, the two status texts and the option handlers.
-// Everything the window and the framework provide (sound, repaint, timer, status bar, paths, cube
-// file) is reached through TGameHost, so the logic runs and is tested without a window.
+// What the window and its timer provide (sound, repaint, timer, status bar, menu mark) is reached
+// through TGameHost, so the logic runs and is tested without a window.
 #pragma once
 
 #include <array>
@@ -59,10 +59,6 @@ class TGameHost {
   // Shows the running mark (the checked state of "New Game").
   virtual void CheckNewGame(bool Checked) = 0;
   virtual void SetStatusText(int32_t Panel, const std::string& Text) = 0;
-  // Makes a stored file name absolute against the program folder.
-  virtual std::string ExpandPath(const std::string& FileName) = 0;
-  // Gives the cube set this file name; it loads when the name differs from the current one.
-  virtual void AssignCubesFileName(TCubes& Cubes, const std::string& FileName) = 0;
 };
 
 class TVorkleGame {
@@ -71,6 +67,7 @@ class TVorkleGame {
   static constexpr int32_t TimerInterval = 250;
 
   // Options hold their defaults (as a load from empty settings gives them); nothing is applied.
+  // Every load of the cube set shows the board.
   explicit TVorkleGame(TGameHost& Host);
 
   std::array<TOption, VorkleOptionCount> GameOptions;

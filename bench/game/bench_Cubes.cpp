@@ -7,8 +7,7 @@
 
 namespace {
 
-TCubes LetterCubes(int32_t Count) {
-  TCubes Cubes;
+void FillLetters(TCubes& Cubes, int32_t Count) {
   for (int32_t i = 0; i < Count; ++i) {
     TCube Cube;
     for (int32_t k = 0; k < CubeSideCount; ++k)
@@ -16,13 +15,13 @@ TCubes LetterCubes(int32_t Count) {
     Cubes.Add(Cube);
   }
   Cubes.Trim();
-  return Cubes;
 }
 
 // Deal of the largest board; the argument is the number of cubes (fewer than the squares: every
 // square draws freely; more: the draws repeat until an unused cube comes up).
 void BM_DealBoard64x64(benchmark::State& State) {
-  const TCubes Cubes = LetterCubes(static_cast<int32_t>(State.range(0)));
+  TCubes Cubes;
+  FillLetters(Cubes, static_cast<int32_t>(State.range(0)));
   TBoard Board;
   RandSeed(1);
   Board.Resize(MaxBoardSide, MaxBoardSide, Cubes);
@@ -35,7 +34,8 @@ void BM_DealBoard64x64(benchmark::State& State) {
 BENCHMARK(BM_DealBoard64x64)->Arg(16)->Arg(5000);
 
 void BM_BoardText64x64(benchmark::State& State) {
-  const TCubes Cubes = LetterCubes(16);
+  TCubes Cubes;
+  FillLetters(Cubes, 16);
   TBoard Board;
   RandSeed(1);
   Board.Resize(MaxBoardSide, MaxBoardSide, Cubes);

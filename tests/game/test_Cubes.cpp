@@ -11,16 +11,14 @@
 
 namespace {
 
-// A set of Count cubes whose side k of cube i reads "i.k".
-TCubes NumberedCubes(int32_t Count) {
-  TCubes Cubes;
+// Fills the set with Count cubes whose side k of cube i reads "i.k".
+void FillNumbered(TCubes& Cubes, int32_t Count) {
   for (int32_t i = 0; i < Count; ++i) {
     TCube Cube;
     for (int32_t k = 0; k < CubeSideCount; ++k) Cube[static_cast<size_t>(k)] = std::to_string(i) + "." + std::to_string(k);
     Cubes.Add(Cube);
   }
   Cubes.Trim();
-  return Cubes;
 }
 
 TEST(Cubes, StorageGrowsByPowersOfTwoAndTrimsToCount) {
@@ -66,7 +64,8 @@ TEST(Board, ResizeRejectsSizesOutsideOneTo64AndChangesNothing) {
   struct Case {
     int32_t Width, Height;
   };
-  const TCubes Cubes = NumberedCubes(16);
+  TCubes Cubes;
+  FillNumbered(Cubes, 16);
   for (const Case& c : std::vector<Case>{{0, 4}, {4, 0}, {65, 4}, {4, 65}, {-1, -1}, {-4, -4}}) {
     TBoard Board;
     RandSeed(3);
@@ -96,7 +95,8 @@ class DealBoardTest : public testing::TestWithParam<DealCase> {};
 
 TEST_P(DealBoardTest, IndexesAndSidesFollowTheDealRules) {
   const DealCase& c = GetParam();
-  const TCubes Cubes = NumberedCubes(c.CubeCount);
+  TCubes Cubes;
+  FillNumbered(Cubes, c.CubeCount);
   for (uint64_t Seed = 1; Seed <= 20; ++Seed) {
     RandSeed(Seed);
     TBoard Board;
@@ -140,7 +140,8 @@ TEST(DealBoard, EmptySetLeavesTheBoardAsItIs) {
 }
 
 TEST(DealBoard, UsesTheProgramGeneratorAndDealsAfresh) {
-  const TCubes Cubes = NumberedCubes(16);
+  TCubes Cubes;
+  FillNumbered(Cubes, 16);
   TBoard First, Again, Other;
   RandSeed(42);
   First.Resize(4, 4, Cubes);
@@ -158,7 +159,8 @@ TEST(DealBoard, UsesTheProgramGeneratorAndDealsAfresh) {
 TEST(DealBoard, FewerCubesDrawEachSquareUniformly) {
   // 16 cubes on 25 squares, many deals: every cube and every side turns up about equally often,
   // also on the squares after the 16th.
-  const TCubes Cubes = NumberedCubes(16);
+  TCubes Cubes;
+  FillNumbered(Cubes, 16);
   TBoard Board;
   RandSeed(7);
   Board.Resize(5, 5, Cubes);
@@ -230,8 +232,10 @@ TEST(BoardText, RowsOfTabSeparatedSquaresEachEndedByALineFeed) {
 
 TEST(BoardText, FollowsAReloadedSmallerSet) {
   // A board dealt from 16 cubes shown against a set of 10: indexes 10 and above read "?".
-  const TCubes Sixteen = NumberedCubes(16);
-  const TCubes Ten = NumberedCubes(10);
+  TCubes Sixteen;
+  FillNumbered(Sixteen, 16);
+  TCubes Ten;
+  FillNumbered(Ten, 10);
   TBoard Board;
   RandSeed(5);
   Board.Resize(4, 4, Sixteen);

@@ -1,25 +1,28 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "files/uFiles.h"
+#include "files/uWatch.h"
 #include "foundation/uRandom.h"
 #include "foundation/uTranslate.h"
 #include "foundation/uTypes.h"
 #include "game/uGame.h"
 #include "numbers/uOutputFormat.h"
+#include "tests/files/FileTestKit.h"
 
 namespace {
 
-// Records every call of the game logic in order; "loads" a cube file by filling the set with
-// the number of cubes the test chose for that expanded name.
+// Records every call of the game logic in order.
 class TRecordingHost : public TGameHost {
  public:
   std::vector<std::string> Calls;
   std::string Panel[2];
   int32_t GameOverCount = 0;
-  int32_t CubesPerFile = 16;
 
   void PlayGameOver() override {
     ++GameOverCount;
@@ -34,30 +37,34 @@ class TRecordingHost : public TGameHost {
     Panel[Panel_] = Text;
     Calls.push_back("Panel" + std::to_string(Panel_) + " " + Text);
   }
-  std::string ExpandPath(const std::string& FileName) override {
-    std::string Path = "/opt/vorkle/" + FileName;
-    std::replace(Path.begin(), Path.end(), '\\', '/');
-    Calls.push_back("Expand " + FileName);
-    return Path;
-  }
-  void AssignCubesFileName(TCubes& Cubes, const std::string& FileName) override {
-    Calls.push_back("Assign " + FileName);
-    Cubes.Clear();
-    for (int32_t i = 0; i < CubesPerFile; ++i) Cubes.Add(TCube{"A", "B", "C", "D", "E", std::to_string(i)});
-    Cubes.Trim();
-  }
 };
 
-class GameTest : public testing::Test {
+// A game whose cube file option names a file of 16 cubes in a private folder.
+class GameTest : public filetest::TFileTest {
  protected:
   void SetUp() override {
+    TFileTest::SetUp();
     SetLocaleFormats(TLocaleFormats());
     SetTranslator({});
     RandSeed(11);
+    UseCubeFile(Game, 16);
   }
-  void TearDown() override { SetTranslator({}); }
+  void TearDown() override {
+    SetTranslator({});
+    WatchClear();
+    TFileTest::TearDown();
+  }
 
-  // A game as after window creation with the default options, the recorded calls cleared.
+  // Writes a cube file of Count cubes (side 5 of cube i reads i) and names it in G's option.
+  void UseCubeFile(TVorkleGame& G, int32_t Count) {
+    std::string Text;
+    for (int32_t i = 0; i < Count; ++i) Text += "A,B,C,D,E," + std::to_string(i) + "\n";
+    const std::string Name = PathOf("cubes" + std::to_string(Count) + ".csv");
+    filetest::WriteAll(Name, Text);
+    G.GameParams[voCubesFileName].Str = Name;
+  }
+
+  // A game as after window creation, the recorded calls cleared.
   void Start() {
     Game.ApplyOptions();
     Host.Calls.clear();
@@ -96,13 +103,16 @@ TEST_F(GameTest, DescriptorsAndTemplatesOfBothGroups) {
     EXPECT_EQ(c.Option->Reserved, (std::array<uint8_t, 3>{})) << i;
   }
   // The values start as a load from empty settings gives them.
-  EXPECT_EQ(Game.GameParams[voGameTime].Num, 180000);
-  EXPECT_EQ(Game.GameParams[voCubesFileName].Str, "Cubes\\English 1986 (easy).csv");
-  EXPECT_EQ(Game.GameParams[voWidth].Num, 4);
-  EXPECT_EQ(Game.GameParams[voHeight].Num, 4);
-  EXPECT_EQ(Game.GUIParams[goBackground].Num, static_cast<int32_t>(0xFF00000C));
-  EXPECT_EQ(Game.GUIParams[goKeepAspectRatio].Num, 1);
-  EXPECT_EQ(Game.GUIParams[goShowCubeId].Num, 0);
+  TRecordingHost FreshHost;
+  const TVorkleGame Fresh(FreshHost);
+  EXPECT_EQ(Fresh.GameParams[voGameTime].Num, 180000);
+  EXPECT_EQ(Fresh.GameParams[voCubesFileName].Str, "Cubes\\English 1986 (easy).csv");
+  EXPECT_EQ(Fresh.GameParams[voWidth].Num, 4);
+  EXPECT_EQ(Fresh.GameParams[voHeight].Num, 4);
+  EXPECT_EQ(Fresh.GUIParams[goBackground].Num, static_cast<int32_t>(0xFF00000C));
+  EXPECT_EQ(Fresh.GUIParams[goKeepAspectRatio].Num, 1);
+  EXPECT_EQ(Fresh.GUIParams[goShowCubeId].Num, 0);
+  EXPECT_TRUE(FreshHost.Calls.empty());
 
   struct TemplateCase {
     const char* Name;
@@ -122,7 +132,7 @@ TEST_F(GameTest, DescriptorsAndTemplatesOfBothGroups) {
   }
 }
 
-TEST_F(GameTest, ApplyOptionsLoadsSizesDealsAndShowsTheDefaults) {
+TEST_F(GameTest, ApplyOptionsLoadsSizesDealsAndShowsTheOptions) {
   Game.ApplyOptions();
   const std::string Board = "16 cubes placed on 4\u00D74 board.";
   const std::vector<std::string> Expected = {
@@ -130,8 +140,8 @@ TEST_F(GameTest, ApplyOptionsLoadsSizesDealsAndShowsTheDefaults) {
       "Panel0 Remain time: 3:00",
       "Panel1 0 cubes placed on 0\u00D70 board.",  // nothing loaded or sized yet
       "Repaint",
-      "Expand Cubes\\English 1986 (easy).csv",
-      "Assign /opt/vorkle/Cubes/English 1986 (easy).csv",
+      "Panel1 16 cubes placed on 0\u00D70 board.",  // the load shows the board
+      "Repaint",
       "Panel1 16 cubes placed on 0\u00D70 board.",
       "Repaint",
       "Panel1 " + Board,
@@ -255,6 +265,7 @@ TEST_F(GameTest, BoardSizeChangeDealsAfreshAndLetsTheGameGoOn) {
   for (const Case& c : Cases) {
     TRecordingHost CaseHost;
     TVorkleGame CaseGame(CaseHost);
+    CaseGame.GameParams[voCubesFileName].Str = Game.GameParams[voCubesFileName].Str;
     CaseGame.ApplyOptions();
     CaseGame.NewGame1Click();
     CaseGame.TimerTimer();
@@ -289,17 +300,92 @@ TEST_F(GameTest, GameTimeChangeRestartsTheCountdownOfARunningGame) {
   EXPECT_TRUE(Game.NewGame1Checked());
 }
 
-TEST_F(GameTest, CubeFileChangeAssignsTheExpandedNameWithoutDealing) {
+TEST_F(GameTest, CubeFileChangeLoadsTheNewFileWithoutDealing) {
   Start();
+  Game.NewGame1Click();
+  Game.TimerTimer();
   const std::vector<TSquare> Board = Game.Board.Board;
-  Host.CubesPerFile = 25;
-  Game.GameParams[voCubesFileName].Str = "Cubes\\English Masters.csv";
+  Host.Calls.clear();
+  UseCubeFile(Game, 25);
   Game.OptionChanged(voCubesFileName);
-  const std::vector<std::string> Expected = {"Expand Cubes\\English Masters.csv",
-                                             "Assign /opt/vorkle/Cubes/English Masters.csv",
+  const std::vector<std::string> Expected = {"Panel1 25 cubes placed on 4\u00D74 board.", "Repaint",
                                              "Panel1 25 cubes placed on 4\u00D74 board.", "Repaint"};
   EXPECT_EQ(Host.Calls, Expected);
+  EXPECT_EQ(Game.Cubes.FileName(), PathOf("cubes25.csv"));
+  EXPECT_EQ(Game.Cubes.Count(), 25);
   EXPECT_EQ(Game.Board.Board, Board);
+  EXPECT_TRUE(Game.NewGame1Checked());
+  EXPECT_EQ(Game.RemainTime(), 179750);
+
+  // The same name again does not reload: the changed file is not read.
+  filetest::WriteAll(PathOf("cubes25.csv"), "A,B,C,D,E,F\n");
+  Host.Calls.clear();
+  Game.OptionChanged(voCubesFileName);
+  EXPECT_EQ(Host.Calls, (std::vector<std::string>{"Panel1 25 cubes placed on 4\u00D74 board.", "Repaint"}));
+  EXPECT_EQ(Game.Cubes.Count(), 25);
+}
+
+TEST_F(GameTest, StoredCubeFileNamesAreTakenRelativeToTheProgramFolder) {
+  struct Case {
+    std::string Stored;
+    std::string Expanded;
+  };
+  const std::vector<Case> Cases = {
+      {"Cubes\\English 1986 (easy).csv", ProgramFolder() + "Cubes/English 1986 (easy).csv"},
+      {"Cubes\\English Masters.csv", ProgramFolder() + "Cubes/English Masters.csv"},
+      {PathOf("cubes16.csv"), PathOf("cubes16.csv")},
+  };
+  for (const Case& c : Cases) {
+    Game.GameParams[voCubesFileName].Str = c.Stored;
+    Game.OptionChanged(voCubesFileName);  // a missing file is answered Ignore by the presenter
+    EXPECT_EQ(Game.Cubes.FileName(), c.Expanded);
+  }
+}
+
+TEST_F(GameTest, UnreadableCubeFileLeavesAnEmptySetAndQuestionMarks) {
+  Game.GameParams[voCubesFileName].Str = PathOf("missing.csv");
+  Game.ApplyOptions();
+  ASSERT_EQ(Presenter.Shown.size(), 1u);
+  EXPECT_EQ(Presenter.Shown[0].Buttons, (std::vector<std::string>{"&Retry", "&Ignore"}));
+  EXPECT_EQ(Game.Cubes.Count(), 0);
+  EXPECT_EQ(Host.Panel[BoardPanel], "0 cubes placed on 4\u00D74 board.");
+  EXPECT_EQ(Game.Board.BoardText(Game.Cubes), "?\t?\t?\t?\n?\t?\t?\t?\n?\t?\t?\t?\n?\t?\t?\t?\n");
+  Game.NewGame1Click();  // dealing from the empty set leaves the board as it is
+  EXPECT_TRUE(Game.NewGame1Checked());
+  for (const TSquare& Square : Game.Board.Board) EXPECT_EQ(Square, (TSquare{0, 0}));
+}
+
+TEST_F(GameTest, ChangedCubeFileReloadsThroughTheWatcherKeepingTheBoard) {
+  Start();
+  Game.NewGame1Click();
+  Game.TimerTimer();
+  Game.Cubes.SaveCycle();  // from the first save cycle on the file is watched
+  const std::vector<TSquare> Board = Game.Board.Board;
+  std::string Text;
+  for (int32_t i = 0; i < 10; ++i) Text += "n" + std::to_string(i) + ",s1,s2,s3,s4,s5\n";
+  const std::string Name = PathOf("cubes16.csv");
+  filetest::WriteAll(Name, Text);
+  std::filesystem::last_write_time(Name, std::filesystem::last_write_time(Name) + std::chrono::seconds(5));
+  Host.Calls.clear();
+  Presenter.Script = {"&Yes"};
+  WatchApplicationActivated();
+  ASSERT_EQ(Presenter.Shown.size(), 1u);
+  EXPECT_EQ(Host.Calls, (std::vector<std::string>{"Panel1 10 cubes placed on 4\u00D74 board.", "Repaint"}));
+  EXPECT_EQ(Game.Cubes.Count(), 10);
+  EXPECT_EQ(Game.Board.Board, Board);
+  int32_t Unknown = 0;
+  for (const TSquare& Square : Game.Board.Board) {
+    const std::string Shown = SquareText(Game.Cubes, Square);
+    if (Square.CubeIndex >= 10) {
+      EXPECT_EQ(Shown, "?");
+      ++Unknown;
+    } else {
+      EXPECT_EQ(Shown, Square.CubeSide == 0 ? "n" + std::to_string(Square.CubeIndex) : "s" + std::to_string(Square.CubeSide));
+    }
+  }
+  EXPECT_EQ(Unknown, 6);  // the 16 distinct cubes of the deal: indexes 10 to 15
+  EXPECT_TRUE(Game.NewGame1Checked());
+  EXPECT_EQ(Game.RemainTime(), 179750);
 }
 
 TEST_F(GameTest, StatusPhraseIsSingularOnlyForOneCube) {
@@ -323,8 +409,8 @@ TEST_F(GameTest, StatusPhraseIsSingularOnlyForOneCube) {
       return Text;
     });
     TRecordingHost CaseHost;
-    CaseHost.CubesPerFile = c.Cubes;
     TVorkleGame CaseGame(CaseHost);
+    UseCubeFile(CaseGame, c.Cubes);
     CaseGame.OptionChanged(voCubesFileName);
     CaseGame.OptionChanged(voWidth);
     Keys.clear();
