@@ -266,6 +266,10 @@ void TDParser::ReadInput() {
   }
   for (;;) {
     StartBufRI = BufRI;
+    if (FTerminated) {
+      InputType = itEOI;
+      return;
+    }
     if (BufRI >= BufRC) {
       if (WasEOI) FPastEnd = true;
       InputType = itEOI;
@@ -653,7 +657,7 @@ int32_t TDParser::AddOperation(std::string_view Name, const TFunction* Function,
 const TNode* TDParser::NodeE() {
   ClearTree();
   const int32_t Root = Expression(true);
-  return Root >= 0 ? &FNodes[static_cast<size_t>(Root)] : nullptr;
+  return Root >= 0 && !FAborted ? &FNodes[static_cast<size_t>(Root)] : nullptr;
 }
 
 const TNode* TDParser::Arg(const TNode& Node, int32_t Index) const {
@@ -880,7 +884,7 @@ long double TDParser::ReadFA(long double MinVal, long double DefVal, long double
   }
   long double Value = DefVal;
   const int32_t Root = Expression(true);
-  if (Root >= 0) {
+  if (Root >= 0 && !FAborted) {
     TVector r;
     Evaluate(FNodes[static_cast<size_t>(Root)], r);
     if (!r.Empty()) Value = r[0];
