@@ -1,11 +1,11 @@
 #include "game/uCubes.h"
 
+#include <utility>
+
 #include "files/uCSVFile.h"
 #include "foundation/uMath.h"
 #include "foundation/uRandom.h"
 #include "foundation/uTypes.h"
-
-#include <utility>
 
 void TCubes::Clear() {
   FCount = 0;
