@@ -52,7 +52,8 @@ void TData::SetCount(int32_t NewCount) {
   if (NewCount < 0) throw EFramework("Invalid item count.");
   const int32_t oldCount = FItemCount;
   int32_t newAlloc = NewCount;
-  if (GrowCapacity(FItemAlloc, newAlloc)) {
+  // Within the capacity (and not releasing) the growth rule never reallocates.
+  if ((NewCount > FItemAlloc || NewCount == 0) && GrowCapacity(FItemAlloc, newAlloc)) {
     if (newAlloc == 0) {
       std::free(FData);
       FData = nullptr;
@@ -82,9 +83,11 @@ void TData::Add(TObject* NewObject) { Insert(FItemCount, NewObject); }
 void* TData::Insert(int32_t Index) {
   if (FItemSize == 0 || Index < 0) return nullptr;
   const int32_t oldCount = FItemCount;
-  SetCount(std::max(oldCount, Index) + 1);
-  if (Index < oldCount) std::memmove(Slot(Index + 1), Slot(Index), static_cast<size_t>(oldCount - Index) << FItemSh);
-  if (FClearCreated || FObjects) std::memset(Slot(Index), 0, FItemMemSize);
+  SetCount(std::max(oldCount, Index) + 1);  // zero-fills the new items past the old end
+  if (Index < oldCount) {
+    std::memmove(Slot(Index + 1), Slot(Index), static_cast<size_t>(oldCount - Index) << FItemSh);
+    if (FClearCreated || FObjects) std::memset(Slot(Index), 0, FItemMemSize);
+  }
   return Slot(Index);
 }
 
