@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -71,3 +72,20 @@ struct TTemplate {
 
 // Notification that the option with this index of a group has changed.
 using TOptionChanged = std::function<void(int32_t OptionIndex)>;
+
+class TDIniFile;
+
+// Names each option after its enumerator without the two-letter prefix; colour options get
+// the whole 32-bit range.
+void InitOptionNames(std::span<const std::string_view> EnumNames, TOption* Options);
+// Loads (defaults first, numbers clamped) or stores a group of Count options in Section.
+void RWOptions(const TOption* Options, int32_t Count, TParam* Params, bool Save, const std::string& Section,
+               TDIniFile& IniFile);
+void DefaultParam(const TOption& Option, TParam& Param);
+void DefaultParams(const TOption* Options, int32_t Count, TParam* Params);
+bool IsDefaultParam(const TOption& Option, const TParam& Param);
+// Text of a value: on/off as "true"/"false", a combo item's text (or index with AsIndex), a
+// colour as 8 hexadecimal digits reading red, green, blue.
+std::string ParamToStr(const TOption& Option, const TParam& Param, bool AsIndex);
+// Value from a text; numbers through the number input with the option's range.
+void StrToParam(const TOption& Option, const std::string& Text, TParam& Param);
