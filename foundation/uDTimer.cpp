@@ -220,7 +220,7 @@ void TDTimer::ApplicationActivated(bool Active) {
 }
 
 std::optional<int64_t> TDTimer::Tick() {
-  if (!FEnabled || (FSuspended && FActiveOnly)) return std::nullopt;
+  if (!FEnabled || (FSuspended && FActiveOnly) || FInTimer) return std::nullopt;
   const int64_t f = PerformanceFrequency();
   int64_t now = PerformanceCounter();
   TimSleep = now - TimLeave;
@@ -248,12 +248,14 @@ std::optional<int64_t> TDTimer::Tick() {
     bool destroyed = false;
     bool* outer = FDestroyed;
     FDestroyed = &destroyed;
+    FInTimer = true;
     Guarded([this] { DoTimer(); }, this);
     if (destroyed) {
       if (outer) *outer = true;
       return std::nullopt;
     }
     FDestroyed = outer;
+    FInTimer = false;
 
     TimLeave = PerformanceCounter();
     TimWork = TimLeave - now;

@@ -141,6 +141,7 @@ class TDTimer : public TObject {
   uint32_t FFrameRate = 0;
   int64_t FLastLeaveTime = 0;
   bool* FDestroyed = nullptr;  // set while an event runs, so a handler may delete its timer
+  bool FInTimer = false;       // OnTimer runs: a nested idle pass (a modal loop) skips this timer
 };
 
 // The one hidden idle handler of all timers; exists while at least one timer exists.

@@ -308,6 +308,24 @@ TEST_F(DTimerTest, HandlerMayDeleteItsOwnTimerOrCreateAnother) {
   EXPECT_EQ(TDIdleTimer::Timers(), (std::vector<TDTimer*>{creator.get(), created.get()}));
 }
 
+TEST_F(DTimerTest, NestedIdlePassInsideAHandlerSkipsTheRunningTimer) {
+  int outer = 0, other = 0;
+  TDTimer modal;
+  modal.SetInterval(250);
+  modal.OnTimer = [&outer](TDTimer&) {
+    ++outer;
+    PassAt(1000);  // a modal loop inside the handler keeps the idle passes going
+  };
+  auto second = GameClock(&other);
+  Now = 250;
+  RunIdlePass();
+  EXPECT_EQ(outer, 1);
+  EXPECT_EQ(other, 1);  // fired inside the nested pass, then not again at the outer one
+  EXPECT_EQ(second->LagCount, 4u);
+  PassAt(1100);
+  EXPECT_EQ(outer, 2);  // the handler's timer runs on normally afterwards
+}
+
 TEST_F(DTimerTest, IdleHostIsUsedWhileTimersExist) {
   int installs = 0, removes = 0;
   std::function<TIdleResult()> installed;
