@@ -17,8 +17,14 @@ constexpr uint32_t HashKey(std::string_view Name) noexcept {
   size_t i = 0;
   while (i < n) {
     const auto b = static_cast<unsigned char>(Name[i]);
-    int32_t Extra = b < 0x80 ? 0 : b >= 0xF8 ? -1 : b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
-    uint32_t Cp = Extra == 0 ? b : Extra == 3 ? (b & 0x07u) : Extra == 2 ? (b & 0x0Fu) : (b & 0x1Fu);
+    // Continuation bytes of the sequence that b starts; -1 when b cannot start one.
+    int32_t Extra = b < 0x80   ? 0
+                    : b >= 0xF8 ? -1
+                    : b >= 0xF0 ? 3
+                    : b >= 0xE0 ? 2
+                    : b >= 0xC0 ? 1
+                                : -1;
+    uint32_t Cp = b & (0x7Fu >> (Extra > 0 ? Extra + 1 : 0));
     bool Valid = Extra >= 0 && i + static_cast<size_t>(Extra) < n;
     for (int32_t k = 1; Valid && k <= Extra; ++k) {
       const auto c = static_cast<unsigned char>(Name[i + static_cast<size_t>(k)]);

@@ -62,7 +62,7 @@ long double Abs(long double X) { return std::fabs(X); }
 
 // Bitwise complement of the value rounded to a 64-bit integer.
 long double Not(long double X) {
-  return static_cast<long double>(~RoundClampedTo<int64_t>(X));
+  return static_cast<long double>(~RoundClamped64(X));
 }
 
 void Inc(const TVector& A, TVector& Result) {

@@ -14,16 +14,15 @@ inline long double RoundHalfEven(long double X) {
   return R;
 }
 
-// RoundHalfEven saturated to the range of T; NaN gives 0.
-template <typename T>
-T RoundClampedTo(long double X) {
+// RoundHalfEven saturated to the 64-bit range; NaN gives 0.
+inline int64_t RoundClamped64(long double X) {
   if (std::isnan(X)) return 0;
   const long double R = RoundHalfEven(X);
-  if (R <= static_cast<long double>(std::numeric_limits<T>::min()))
-    return std::numeric_limits<T>::min();
-  if (R >= static_cast<long double>(std::numeric_limits<T>::max()))
-    return std::numeric_limits<T>::max();
-  return static_cast<T>(R);
+  if (R <= static_cast<long double>(std::numeric_limits<int64_t>::min()))
+    return std::numeric_limits<int64_t>::min();
+  if (R >= static_cast<long double>(std::numeric_limits<int64_t>::max()))
+    return std::numeric_limits<int64_t>::max();
+  return static_cast<int64_t>(R);
 }
 
 // An implementation of one argument that applies Fn to its scalar.

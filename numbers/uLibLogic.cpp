@@ -31,9 +31,9 @@ void Fold(const TVector* Args, int32_t HighIndex, TVector& Result) {
   if (HighIndex < 0) return;
   Result = Args[0];
   for (int32_t i = 1; i <= HighIndex; ++i) {
-    const int64_t B = RoundClampedTo<int64_t>(Args[i].Scalar());
+    const int64_t B = RoundClamped64(Args[i].Scalar());
     for (long double& R : Result)
-      R = static_cast<long double>(Op(RoundClampedTo<int64_t>(R), B));
+      R = static_cast<long double>(Op(RoundClamped64(R), B));
   }
 }
 
@@ -41,7 +41,7 @@ void Fold(const TVector* Args, int32_t HighIndex, TVector& Result) {
 void Nor(const TVector* Args, int32_t HighIndex, TVector& Result) {
   if (HighIndex < 0) return;
   Fold<Or>(Args, HighIndex, Result);
-  Result.SetScalar(static_cast<long double>(~RoundClampedTo<int64_t>(Result.Scalar())));
+  Result.SetScalar(static_cast<long double>(~RoundClamped64(Result.Scalar())));
 }
 
 constexpr std::string_view Logic = "Logic";

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "foundation/uMath.h"
 #include "foundation/uRandom.h"
 #include "numbers/uLibCommon.h"
 #include "numbers/uNamespace.h"
@@ -138,7 +139,7 @@ void RandomValue(const TVector* Args, int32_t HighIndex, TVector& Result) {
   if (HighIndex < 0)
     Result.SetScalar(static_cast<long double>(Random(Range)) / Range);
   else
-    Result.SetScalar(static_cast<long double>(Random(RoundClampedTo<int32_t>(Args[0].Scalar()))));
+    Result.SetScalar(static_cast<long double>(Random(RoundClamped(Args[0].Scalar()))));
 }
 
 constexpr std::string_view Stat = "Statistics";

@@ -1,10 +1,10 @@
 #include "numbers/uVector.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <limits>
+
+#include "foundation/uMath.h"
 
 TVector::TVector(std::initializer_list<long double> Values) {
   Reserve(static_cast<int32_t>(Values.size()));
@@ -57,12 +57,10 @@ long double TVector::Sum() const noexcept {
   return s;
 }
 
-// Grows the block to the next power of two at or above Needed (at least 8), keeping the
-// current elements.
+// Grows the block by the framework's growth rule, keeping the current elements.
 void TVector::Reserve(int32_t Needed) {
-  if (Needed <= FCapacity) return;
-  const auto NewCapacity =
-      static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(std::max(Needed, 8))));
+  int32_t NewCapacity = Needed;
+  if (!GrowCapacity(FCapacity, NewCapacity) || NewCapacity == 0) return;
   auto* Block = new long double[static_cast<size_t>(NewCapacity)];
   std::copy_n(FItems, FCount, Block);
   if (!IsInline()) delete[] FItems;
@@ -151,7 +149,7 @@ void VectorDiv(const TVector& A, const TVector& B, TVector& Result) {
 
 void VectorMod(const TVector& A, const TVector& B, TVector& Result) {
   WithDivisorSum(A, B, Result, [](long double a, long double s) {
-    return s == 0 ? DivideByZero(a) : a - s * std::floor(a / s);
+    return s == 0 ? DivideByZero(a) : FloatMod(a, s);
   });
 }
 

@@ -108,7 +108,8 @@ TEST(HashTable, EveryRegisteredNameHasItsOwnSlot) {
     }
   }
   EXPECT_GE(Table.Count(), Total);
-  EXPECT_EQ(Total, 73);  // 33 arithmetic, 9 logic, 12 trigonometry, 13 statistics, 1 physics, 5 chess
+  // 33 arithmetic, 9 logic, 12 trigonometry, 13 statistics, 1 physics, 5 chess functions
+  EXPECT_EQ(Total, 73);
 }
 
 }  // namespace
