@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QObject>
 
+#include <cstdlib>
 #include <vector>
 
 #include "platform/gui/uAppLoop.h"
@@ -104,6 +105,25 @@ TEST_F(AppLoopTest, ActivationChangesAreReportedOnce) {
   InjectAppActivation(true);
   EXPECT_TRUE(AppIsActive());
   EXPECT_EQ(reports, (std::vector<bool>{false, true}));
+}
+
+// Hooks installed before the application exists attach when its loop starts. Runs in a fresh
+// process, since the test executable keeps one application once it is created.
+TEST(AppLoopStartUpTest, HooksInstalledBeforeTheApplicationAttachLater) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        if (QCoreApplication::instance()) std::_Exit(3);
+        static int passes = 0;
+        SetAppIdleHandler([] {
+          ++passes;
+          return TAppIdleResult{passes >= 3, 0};
+        });
+        EnsureTestApplication();
+        RunLoopFor(100);
+        std::_Exit(passes == 3 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
