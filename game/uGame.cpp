@@ -121,6 +121,8 @@ TVorkleGame::TVorkleGame(TGameHost& Host)
       GUIOptions(MakeOptions(GUIOptionSeeds)),
       GUIParams(DefaultValues(GUIOptions)),
       FHost(Host) {
+  InitOptionNames(VorkleOptionNames, GameOptions.data());
+  InitOptionNames(GUIOptionNames, GUIOptions.data());
   Cubes.OnLoaded = [this] { ShowBoard(); };
 }
 

@@ -77,24 +77,26 @@ class GameTest : public filetest::TFileTest {
 TEST_F(GameTest, DescriptorsAndTemplatesOfBothGroups) {
   struct Case {
     const TOption* Option;
+    const char* Key;
     TVisualStyle Typ;
     int32_t Default, Minimum, Maximum;
     const char* DefaultStr;
   };
   const std::vector<Case> Cases = {
-      {&Game.GameOptions[voGameTime], vsTime, 180000, 0, 86399999, ""},
-      {&Game.GameOptions[voCubesFileName], vsFilename, 0, 0, 0, "Cubes\\English 1986 (easy).csv"},
-      {&Game.GameOptions[voWidth], vsSpin, 4, 1, 64, ""},
-      {&Game.GameOptions[voHeight], vsSpin, 4, 1, 64, ""},
-      {&Game.GUIOptions[goBackground], vsColor, clAppWorkSpace, INT32_MIN, INT32_MAX, ""},
-      {&Game.GUIOptions[goCubeBackground], vsColor, clWindow, INT32_MIN, INT32_MAX, ""},
-      {&Game.GUIOptions[goCubeText], vsColor, clWindowText, INT32_MIN, INT32_MAX, ""},
-      {&Game.GUIOptions[goKeepAspectRatio], vsCheck, 1, 0, 0, ""},
-      {&Game.GUIOptions[goShowCubeId], vsCheck, 0, 0, 0, ""},
-      {&Game.GUIOptions[goDelayedDisplay], vsCheck, 1, 0, 0, ""},
+      {&Game.GameOptions[voGameTime], "GameTime", vsTime, 180000, 0, 86399999, ""},
+      {&Game.GameOptions[voCubesFileName], "CubesFileName", vsFilename, 0, 0, 0, "Cubes\\English 1986 (easy).csv"},
+      {&Game.GameOptions[voWidth], "Width", vsSpin, 4, 1, 64, ""},
+      {&Game.GameOptions[voHeight], "Height", vsSpin, 4, 1, 64, ""},
+      {&Game.GUIOptions[goBackground], "Background", vsColor, clAppWorkSpace, INT32_MIN, INT32_MAX, ""},
+      {&Game.GUIOptions[goCubeBackground], "CubeBackground", vsColor, clWindow, INT32_MIN, INT32_MAX, ""},
+      {&Game.GUIOptions[goCubeText], "CubeText", vsColor, clWindowText, INT32_MIN, INT32_MAX, ""},
+      {&Game.GUIOptions[goKeepAspectRatio], "KeepAspectRatio", vsCheck, 1, 0, 0, ""},
+      {&Game.GUIOptions[goShowCubeId], "ShowCubeId", vsCheck, 0, 0, 0, ""},
+      {&Game.GUIOptions[goDelayedDisplay], "DelayedDisplay", vsCheck, 1, 0, 0, ""},
   };
   for (size_t i = 0; i < Cases.size(); ++i) {
     const Case& c = Cases[i];
+    EXPECT_EQ(c.Option->Name, c.Key) << i;
     EXPECT_EQ(c.Option->Typ, c.Typ) << i;
     EXPECT_EQ(c.Option->Default, c.Default) << i;
     EXPECT_EQ(c.Option->Minimum, c.Minimum) << i;
