@@ -94,6 +94,9 @@ std::string StartFolder() {
   return folder;
 }
 
+// The start folder is taken when the program is loaded, before anything can change it.
+[[maybe_unused]] const bool GStartFolderTaken = !StartFolder().empty();
+
 std::string ProgramFileName() {
   static const std::string name = ExecutablePath();
   return name;
