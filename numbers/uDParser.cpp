@@ -139,6 +139,25 @@ std::string_view InputText(TInput I) {
 
 constexpr std::string_view CallListExpected = ")', ',' or expression";
 
+// Rounds halves to even (the processor's rounding mode) and limits to 32 bits; the in-range
+// case avoids the floating-point environment calls of nearbyint.
+int32_t RoundHalfEven(long double v) {
+  if (!(std::fabs(v) < 2147483647.0L)) return RoundClamped(v);
+  return static_cast<int32_t>(std::llrint(v));
+}
+
+// The node, argument and value lists of the last parser of this thread, kept for the next
+// one so that parsing a short text allocates nothing. Lists of huge texts are released.
+struct TScratch {
+  std::vector<TNode> Nodes;
+  std::vector<int32_t> Args;
+  std::vector<int32_t> Pending;
+  std::vector<TVector> Stack;
+  bool InUse = false;
+};
+thread_local TScratch Scratch;
+constexpr size_t ScratchKeep = 4096;
+
 }  // namespace
 
 // --- Creation and end checks ---
@@ -158,6 +177,14 @@ void TDParser::Init(size_t Size) {
   FCutInput = Size > Limit;
   BufRC = static_cast<int32_t>(std::min(Size, Limit));
   if (BufRC == 0) BufR = "";
+  if (!Scratch.InUse) {
+    Scratch.InUse = true;
+    FUsesScratch = true;
+    FNodes.swap(Scratch.Nodes);
+    FArgs.swap(Scratch.Args);
+    FPending.swap(Scratch.Pending);
+    FStack.swap(Scratch.Stack);
+  }
 }
 
 std::unique_ptr<TDParser> TDParser::CreateFromFile(const std::string& FileName) {
@@ -166,7 +193,23 @@ std::unique_ptr<TDParser> TDParser::CreateFromFile(const std::string& FileName) 
   return std::make_unique<TDParser>(std::move(Text));
 }
 
-TDParser::~TDParser() { EndChecks(); }
+TDParser::~TDParser() {
+  EndChecks();
+  if (!FUsesScratch) return;
+  ClearTree();
+  if (FNodes.capacity() > ScratchKeep || FArgs.capacity() > ScratchKeep ||
+      FPending.capacity() > ScratchKeep) {
+    FNodes = {};
+    FArgs = {};
+    FPending = {};
+  }
+  if (FStack.size() > ScratchKeep / 16) FStack = {};
+  FNodes.swap(Scratch.Nodes);
+  FArgs.swap(Scratch.Args);
+  FPending.swap(Scratch.Pending);
+  FStack.swap(Scratch.Stack);
+  Scratch.InUse = false;
+}
 
 void TDParser::EndChecks() {
   if (FPastEnd) AddMes(pmEndOfFile);
@@ -603,7 +646,7 @@ bool TDParser::ReadNumber() {
   BufRI = p;
   InputType = itInteger;
   InReal = Value;
-  InInteger = RoundClamped(Value);
+  InInteger = RoundHalfEven(Value);
   return true;
 }
 
@@ -898,7 +941,7 @@ long double TDParser::ReadFA(long double MinVal, long double DefVal, long double
 }
 
 int32_t TDParser::ReadSG(int32_t MinVal, int32_t DefVal, int32_t MaxVal) {
-  return std::clamp(RoundClamped(ReadFA(MinVal, DefVal, MaxVal)), MinVal, std::max(MinVal, MaxVal));
+  return std::clamp(RoundHalfEven(ReadFA(MinVal, DefVal, MaxVal)), MinVal, std::max(MinVal, MaxVal));
 }
 
 int32_t TDParser::ReadSGFast(int32_t MinVal, int32_t, int32_t MaxVal) {

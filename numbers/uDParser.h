@@ -217,6 +217,7 @@ class TDParser {
   bool FPastEnd = false;     // a read went beyond the end of the input
   bool FCutInput = false;    // the input was longer than the positions can address
   bool FAborted = false;     // parsing stopped at the nesting limit
+  bool FUsesScratch = false;  // the lists are the thread's kept ones
   int32_t FDepth = 0;
   int32_t FMarkLine = 0;     // line where the open comment or string began
   std::vector<TNode> FNodes;
