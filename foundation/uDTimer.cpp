@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 #include "foundation/uMath.h"
 #include "foundation/uTypes.h"
@@ -47,15 +48,20 @@ void RemoveIdleHandler() {
   if (s.Host.Remove) s.Host.Remove();
 }
 
-// Runs an event with its exceptions reported under the sender's class name.
+// Runs an event with its exceptions reported under the sender's class name. The type is taken
+// before the event runs, since the event may delete its sender.
 template <class TFn>
 void Guarded(TFn&& Fn, const TObject* Sender) {
+  const std::type_info* type = Sender ? &typeid(*Sender) : nullptr;
+  const auto report = [type](const std::exception& E) {
+    ReportFoundationException(E, type ? TObject::ClassNameOf(*type).c_str() : nullptr);
+  };
   try {
     Fn();
   } catch (const std::exception& e) {
-    ReportFoundationException(e, Sender ? Sender->ClassName().c_str() : nullptr);
+    report(e);
   } catch (...) {
-    ReportFoundationException(EFramework("Unknown exception."), Sender ? Sender->ClassName().c_str() : nullptr);
+    report(EFramework("Unknown exception."));
   }
 }
 

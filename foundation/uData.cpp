@@ -12,8 +12,10 @@
 #include "foundation/uMath.h"
 #include "foundation/uTypes.h"
 
-std::string TObject::ClassName() const {
-  const char* mangled = typeid(*this).name();
+std::string TObject::ClassName() const { return ClassNameOf(typeid(*this)); }
+
+std::string TObject::ClassNameOf(const std::type_info& Type) {
+  const char* mangled = Type.name();
   int status = 0;
   std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), &std::free);
   return status == 0 && name ? std::string(name.get()) : std::string(mangled);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 // Base of the objects a TData list can own: a virtual destructor, a class name and a text.
 class TObject {
@@ -12,6 +13,8 @@ class TObject {
   virtual ~TObject() = default;
   // The dynamic class name ("TDTimer").
   std::string ClassName() const;
+  // The readable name of a class ("TDTimer").
+  static std::string ClassNameOf(const std::type_info& Type);
   // A diagnostic text; the class name unless a class says more.
   virtual std::string ToString() const;
 };

@@ -7,6 +7,7 @@
 
 #include "foundation/uDTimer.h"
 #include "foundation/uMath.h"
+#include "foundation/uTypes.h"
 
 namespace {
 
@@ -289,6 +290,21 @@ TEST_F(DTimerTest, HandlerExceptionsAreReportedAndTheTimerGoesOn) {
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(timer.TimerCount, 2u);
   EXPECT_EQ(reports, (std::vector<std::string>{"boom|TDTimer", "boom|TDTimer"}));
+}
+
+TEST_F(DTimerTest, HandlerMayDeleteItsTimerAndThrow) {
+  std::vector<std::string> reports;
+  SetExceptionReporter([&reports](const std::exception& E, const char* SenderClass) {
+    reports.push_back(std::string(E.what()) + "|" + (SenderClass ? SenderClass : "-"));
+  });
+  auto timer = std::make_unique<TDTimer>();
+  timer->SetInterval(250);
+  timer->OnTimer = [&timer](TDTimer&) {
+    timer.reset();
+    throw EFramework("gone");
+  };
+  EXPECT_EQ(PassAt(250), (TIdleResult{true, 0}));
+  EXPECT_EQ(reports, (std::vector<std::string>{"gone|TDTimer"}));
 }
 
 TEST_F(DTimerTest, HandlerMayDeleteItsOwnTimerOrCreateAnother) {
