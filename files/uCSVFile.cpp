@@ -1,26 +1,8 @@
 #include "files/uCSVFile.h"
 
-#include <array>
 #include <cstring>
 
-namespace {
-
-// Bytes that stop the scan of unquoted text: the three separators and the quote.
-enum TCsvClass : uint8_t { ccText, ccSeparator, ccQuote };
-
-constexpr std::array<uint8_t, 256> MakeClasses() {
-  std::array<uint8_t, 256> Table{};
-  Table['\t'] = ccSeparator;
-  Table[','] = ccSeparator;
-  Table[';'] = ccSeparator;
-  Table['"'] = ccQuote;
-  return Table;
-}
-constexpr std::array<uint8_t, 256> Classes = MakeClasses();
-static_assert(Classes['\t'] == ccSeparator && Classes[','] == ccSeparator &&
-              Classes[';'] == ccSeparator && Classes['"'] == ccQuote && Classes['a'] == ccText);
-
-}  // namespace
+#include "files/uByteScan.h"
 
 void SplitDelimitedLine(std::string_view Line, int32_t ColumnCount, TArrayOfString& Fields) {
   size_t Index = 0;
@@ -41,8 +23,9 @@ void SplitDelimitedLine(std::string_view Line, int32_t ColumnCount, TArrayOfStri
   bool InQuotes = false;
   while (P < End && Field) {
     if (!InQuotes) {
-      const char* S = P;
-      while (S < End && Classes[static_cast<uint8_t>(*S)] == ccText) ++S;
+      bool NonAscii = false;  // not needed here
+      // The three separators and the quote end a run of plain field text.
+      const char* S = FindFirstOf<'\t', ',', ';', '"'>(P, End, NonAscii);
       Field->append(P, static_cast<size_t>(S - P));
       if (S == End) break;
       P = S + 1;

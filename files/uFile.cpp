@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "files/uByteScan.h"
 #include "files/uFiles.h"
 #include "messages/uMessages.h"
 #include "platform/uCharset.h"
@@ -37,18 +38,6 @@ std::string TemporaryNameFor(const std::string& Target) {
 }
 
 void Debug(const std::string& Line) { LogAdd(Line, mlDebug); }
-
-// Appends Count bytes at P to Line, dropping every CR.
-void AppendWithoutCR(std::string& Line, const char* P, size_t Count) {
-  while (Count > 0) {
-    const char* Cr = static_cast<const char*>(std::memchr(P, '\r', Count));
-    const size_t Keep = Cr ? static_cast<size_t>(Cr - P) : Count;
-    Line.append(P, Keep);
-    if (!Cr) return;
-    Count -= Keep + 1;
-    P = Cr + 1;
-  }
-}
 
 }  // namespace
 
@@ -322,6 +311,12 @@ bool TFile::FillReadBuffer() {
 }
 
 bool TFile::ReadlnNoConversion(std::string& Line) {
+  bool Ascii;
+  return ReadRawLine(Line, Ascii);
+}
+
+bool TFile::ReadRawLine(std::string& Line, bool& Ascii) {
+  Ascii = true;
   Line.clear();
   if (Eof()) return false;
   if (Line.capacity() < 256) Line.reserve(256);
@@ -334,11 +329,23 @@ bool TFile::ReadlnNoConversion(std::string& Line) {
     const char* P = FBuffer.data() + (FFilePos - FBufStart);
     const size_t Avail = static_cast<size_t>(std::min(FBufEnd, FFileSize - 1) - FFilePos + 1);
     if (Unit == 1) {
-      const char* Lf = static_cast<const char*>(std::memchr(P, '\n', Avail));
-      const size_t Count = Lf ? static_cast<size_t>(Lf - P) : Avail;
-      AppendWithoutCR(Line, P, Count);
-      FFilePos += static_cast<int64_t>(Count) + (Lf ? 1 : 0);
-      if (Lf) return true;
+      // Text up to the next CR or LF goes to the line; a CR is dropped, an LF ends it.
+      const char* End = P + Avail;
+      bool NonAscii = false;
+      const char* Q = P;
+      for (;;) {
+        const char* Stop = FindFirstOf<'\n', '\r'>(Q, End, NonAscii);
+        Line.append(Q, static_cast<size_t>(Stop - Q));
+        if (Stop == End) break;
+        Q = Stop + 1;
+        if (*Stop == '\n') {
+          Ascii &= !NonAscii;
+          FFilePos += Q - P;
+          return true;
+        }
+      }
+      Ascii &= !NonAscii;
+      FFilePos += static_cast<int64_t>(Avail);
       continue;
     }
     // UTF-16LE: whole code units; one that straddles the buffer end is taken byte-wise
@@ -386,13 +393,13 @@ bool TFile::Readln(std::string& Line) {
   bool Result;
   switch (FCharset) {
     case fcAnsi:
-      Result = ReadlnNoConversion(Line);
-      if (!IsValidUtf8(Line)) Line = Windows1252ToUtf8(Line);
+    case fcUTF8: {
+      bool Ascii;
+      Result = ReadRawLine(Line, Ascii);
+      if (!Ascii && !IsValidUtf8(Line))
+        Line = FCharset == fcAnsi ? Windows1252ToUtf8(Line) : SanitizeUtf8(Line);
       return Result;
-    case fcUTF8:
-      Result = ReadlnNoConversion(Line);
-      if (!IsValidUtf8(Line)) Line = SanitizeUtf8(Line);
-      return Result;
+    }
     case fcUTF16LE:
       Result = ReadlnNoConversion(FRaw);
       Line = Utf16LEToUtf8(FRaw);

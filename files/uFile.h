@@ -160,6 +160,8 @@ class TFile {
   bool WriteByteOrderMark();
   void ResetBuffer();
   bool SaveBuffer();
+  // ReadlnNoConversion that also tells whether the line is all ASCII (needs no conversion).
+  bool ReadRawLine(std::string& Line, bool& Ascii);
   // Loads the buffer range that holds FilePos for reading; False at a read failure.
   bool FillReadBuffer();
   // Starts a write range at FilePos, keeping the file's existing bytes in it.

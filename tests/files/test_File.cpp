@@ -162,6 +162,27 @@ TEST_F(TFileTest, ReadlnSplitsLinesAndConvertsByCharset) {
   }
 }
 
+TEST_F(TFileTest, EightBitByteAnywhereInALineIsConverted) {
+  // The line scan works on blocks of bytes: a Windows-1252 byte, a CR and the LF are put at
+  // every offset of such a block, and the next line starts in the same block.
+  for (size_t At = 0; At < 40; ++At) {
+    const std::string Name = PathOf("offset.txt");
+    std::string First(40, 'x');
+    First[At] = '\xE9';
+    std::string Crs(40, 'y');
+    Crs[At] = '\r';
+    WriteAll(Name, First + "\n" + Crs + "\r\nnext\xE9\n" + std::string(At, 'z'));
+    TFile F;
+    ASSERT_TRUE(F.Open(Name, fmReadOnly));
+    std::string Expected = First;
+    Expected.replace(At, 1, "\xC3\xA9");
+    std::vector<std::string> Lines = {Expected, std::string(39, 'y'), "next\xC3\xA9"};
+    if (At > 0) Lines.push_back(std::string(At, 'z'));
+    EXPECT_EQ(ReadLines(F), Lines) << At;
+    F.Close();
+  }
+}
+
 TEST_F(TFileTest, LinesAcrossBufferBoundariesAndLongLines) {
   // Lines of many lengths put terminators on both sides of every 128 KiB boundary, and
   // some lines span several buffer ranges.
