@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "files/uFiles.h"
 #include "foundation/uMath.h"
@@ -194,38 +195,59 @@ void TDIniFile::LoadFromFile(const std::string& FileName_) {
   FInMemory = true;
 }
 
+// Calls Line for every non-empty line of Text; CR LF, a lone CR and a lone LF each end a line.
+template <class F>
+static void ForEachLine(std::string_view Text, F&& Line) {
+  const char* p = Text.data();
+  const char* const end = p + Text.size();
+  // The next LF and the next CR ahead of p; each is searched again only once passed.
+  auto find = [end](const char* from, char c) {
+    const void* hit = std::memchr(from, c, static_cast<size_t>(end - from));
+    return hit ? static_cast<const char*>(hit) : end;
+  };
+  const char* lf = find(p, '\n');
+  const char* cr = find(p, '\r');
+  while (p < end) {
+    const char* q = lf < cr ? lf : cr;
+    if (q > p) Line(std::string_view(p, static_cast<size_t>(q - p)));
+    if (q < end && *q == '\r' && q + 1 < end && q[1] == '\n') ++q;
+    p = q + 1;
+    if (lf < p && p < end) lf = find(p, '\n');
+    if (cr < p && p < end) cr = find(p, '\r');
+  }
+}
+
 void TDIniFile::ParseText(std::string_view Text) {
+  // First pass: count the sections and the keys of each, so every array is sized once.
+  std::vector<int32_t> keyCounts;
+  ForEachLine(Text, [&](std::string_view line) {
+    if (line.front() == '[') keyCounts.push_back(0);
+    else if (!keyCounts.empty()) ++keyCounts.back();
+  });
+  ReserveFor(FSections, FSectionCount + static_cast<int32_t>(keyCounts.size()));
+
   TIniSection* section = nullptr;
-  size_t pos = 0;
-  while (pos < Text.size()) {
-    size_t end = Text.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos) end = Text.size();
-    std::string_view line = Text.substr(pos, end - pos);
-    pos = end;
-    if (pos < Text.size() && Text[pos] == '\r') ++pos;
-    if (end < Text.size() && Text[end] == '\r' && pos < Text.size() && Text[pos] == '\n') ++pos;
-    else if (end < Text.size() && Text[end] == '\n') pos = end + 1;
-    if (line.empty()) continue;
+  size_t sectionNumber = 0;
+  ForEachLine(Text, [&](std::string_view line) {
     if (line.front() == '[') {
       std::string_view name = line.substr(1);
       if (!name.empty() && name.back() == ']') name.remove_suffix(1);
       AppendSection(std::string(name));
       section = &FSections[static_cast<size_t>(FSectionCount - 1)];
-      continue;
+      ReserveFor(section->Keys, keyCounts[sectionNumber++]);
+      return;
     }
-    if (!section) continue;  // lines before the first section are ignored
+    if (!section) return;  // lines before the first section are ignored
     size_t eq = line.find('=');
-    TStringPair pair;
+    TStringPair& pair = section->Keys.emplace_back();
     if (eq == std::string_view::npos) {
-      pair.Name = std::string(line);
+      pair.Name.assign(line);
     } else {
-      pair.Name = std::string(line.substr(0, eq));
-      pair.Value = std::string(line.substr(eq + 1));
+      pair.Name.assign(line.substr(0, eq));
+      pair.Value.assign(line.substr(eq + 1));
     }
-    ReserveFor(section->Keys, section->KeyCount + 1);
-    section->Keys.push_back(std::move(pair));
     ++section->KeyCount;
-  }
+  });
 }
 
 std::string TDIniFile::ToText() {
