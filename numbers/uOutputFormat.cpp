@@ -1,7 +1,6 @@
 #include "numbers/uOutputFormat.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -121,9 +120,8 @@ std::string SeparatorAfterField(const std::string& Pattern, std::string_view Fie
   const char letter = Pattern[i];
   while (i < Pattern.size() && Pattern[i] == letter) ++i;
   size_t end = i;
-  while (end < Pattern.size() && !std::isalpha(static_cast<unsigned char>(Pattern[end])) &&
-         Pattern[end] != '\'')
-    ++end;
+  const auto isLetter = [](char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); };
+  while (end < Pattern.size() && !isLetter(Pattern[end]) && Pattern[end] != '\'') ++end;
   std::string sep = Pattern.substr(i, end - i);
   const size_t first = sep.find_first_not_of(' ');
   if (first == std::string::npos) return sep;
