@@ -41,16 +41,19 @@ int32_t FileOpen(const std::string& Name, TFileAccess Access, TFileCreation Crea
   }
   if (Creation == fcrOpenAlways) Flags |= O_CREAT;
   if (Creation == fcrCreateNew) Flags |= O_CREAT | O_EXCL;
+  // Non-blocking so that a named pipe cannot stall the open; only regular files are used.
   int Fd;
   do {
-    Fd = open(Name.c_str(), Flags, 0666);
+    Fd = open(Name.c_str(), Flags | O_NONBLOCK, 0666);
   } while (Fd < 0 && errno == EINTR);
   if (Fd < 0) return LastError();
   struct stat Info {};
-  if (fstat(Fd, &Info) == 0 && S_ISDIR(Info.st_mode)) {
+  if (fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode)) {
+    const int32_t Code = S_ISDIR(Info.st_mode) ? EISDIR : EINVAL;
     close(Fd);
-    return EISDIR;
+    return Code;
   }
+  fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
   if (SequentialScan) posix_fadvise(Fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   Handle = Fd;
   return 0;

@@ -17,8 +17,9 @@ enum TFileCreation : uint8_t {
   fcrCreateNew      // fail when the file exists (temporary files)
 };
 
-// Opens Name. SequentialScan advises the kernel of front-to-back reading. New files get
-// mode 0666 less the umask. The handle is not inherited by child processes.
+// Opens Name, which must be a regular file (a folder gives EISDIR, a pipe, device or socket
+// EINVAL, without blocking). SequentialScan advises the kernel of front-to-back reading.
+// New files get mode 0666 less the umask. The handle is not inherited by child processes.
 int32_t FileOpen(const std::string& Name, TFileAccess Access, TFileCreation Creation,
                  bool SequentialScan, TFileHandle& Handle);
 int32_t FileClose(TFileHandle Handle);

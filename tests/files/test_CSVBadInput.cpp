@@ -1,5 +1,7 @@
 // Hostile and damaged input: the reader returns records by the format's rules and always
 // comes to an end.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <random>
 
@@ -153,10 +155,19 @@ TEST_F(TFileTest, CsvFileThatShrinksWhileReadEnds) {
   EXPECT_EQ(Presenter.CountStartingWith("Reading only "), 1u);
 }
 
-TEST_F(TFileTest, CsvFolderInsteadOfFileIsRefused) {
-  TCSVFile Csv(2);
-  EXPECT_FALSE(Csv.Open(Dir.string()));
-  ASSERT_EQ(Presenter.Shown.size(), 1u);
-  EXPECT_EQ(Presenter.Shown[0].Text.rfind("Error Code 21 - ", 0), 0u);
-  EXPECT_TRUE(Csv.Eof());
+TEST_F(TFileTest, CsvFolderOrPipeInsteadOfFileIsRefused) {
+  const std::string Pipe = PathOf("pipe.csv");
+  ASSERT_EQ(mkfifo(Pipe.c_str(), 0600), 0);
+  const std::pair<std::string, std::string> Cases[] = {
+      {Dir.string(), "Error Code 21 - "},  // a folder
+      {Pipe, "Error Code 22 - "},          // a named pipe without writer must not block
+  };
+  for (const auto& [Name, Error] : Cases) {
+    Presenter.Shown.clear();
+    TCSVFile Csv(2);
+    EXPECT_FALSE(Csv.Open(Name)) << Name;
+    ASSERT_EQ(Presenter.Shown.size(), 1u) << Name;
+    EXPECT_EQ(Presenter.Shown[0].Text.rfind(Error, 0), 0u) << Presenter.Shown[0].Text;
+    EXPECT_TRUE(Csv.Eof());
+  }
 }
