@@ -233,6 +233,12 @@ void TDParser::AddMes(int32_t Index, std::initializer_list<std::string_view> Val
 
 void TDParser::AddMessage(int32_t Index, std::initializer_list<std::string_view> Values,
                           std::string_view Suffix) {
+  AddMessageAt(StartBufRI, BufRI, Index, Values, Suffix);
+}
+
+void TDParser::AddMessageAt(int32_t From, int32_t To, int32_t Index,
+                            std::initializer_list<std::string_view> Values,
+                            std::string_view Suffix) {
   if (Index < 0 || Index >= static_cast<int32_t>(ParserMessageTexts.size()))
     throw EFramework("Invalid parser message index.");
   ++ProblemCount;
@@ -252,8 +258,8 @@ void TDParser::AddMessage(int32_t Index, std::initializer_list<std::string_view>
     Text += Pattern[i];
   }
   Text += Suffix;
-  const uint32_t X0 = Column(StartBufRI);
-  const uint32_t X1 = std::max(X0, Column(BufRI));
+  const uint32_t X0 = Column(From);
+  const uint32_t X1 = std::max(X0, Column(To));
   const auto Line = static_cast<uint32_t>(LinesL);
   Messages->Add(0, Line, X0, X1, Text, mlError);
   if (Messages->Count() >= ParserMessageLimit) {
@@ -298,6 +304,7 @@ const std::string& TDParser::NextToken() {
 
 void TDParser::ReadInput() {
   const bool WasEOI = InputType == itEOI;
+  FLastEnd = BufRI;
   Id.clear();
   InReal = 0;
   InInteger = 0;
@@ -926,6 +933,7 @@ long double TDParser::ReadFA(long double MinVal, long double DefVal, long double
     return MaxVal;
   }
   long double Value = DefVal;
+  const int32_t From = StartBufRI;
   const int32_t Root = Expression(true);
   if (Root >= 0 && !FAborted) {
     TVector r;
@@ -933,8 +941,10 @@ long double TDParser::ReadFA(long double MinVal, long double DefVal, long double
     if (!r.Empty()) Value = r[0];
   }
   if (Value < MinVal || Value > MaxVal || std::isnan(Value)) {
-    AddMes(pmValue, {"Value " + FloatText(Value, DecimalSep) + " out of range " +
-                     FloatText(MinVal, DecimalSep) + ".." + FloatText(MaxVal, DecimalSep)});
+    AddMessageAt(From, FLastEnd, pmValue,
+                 {"Value " + FloatText(Value, DecimalSep) + " out of range " +
+                  FloatText(MinVal, DecimalSep) + ".." + FloatText(MaxVal, DecimalSep)},
+                 {});
     Value = Value < MinVal ? MinVal : MaxVal;
   }
   return Value;
@@ -965,6 +975,7 @@ uint32_t TDParser::ReadMs(uint32_t MinVal, uint32_t DefVal, uint32_t MaxVal) {
   constexpr std::array<long double, 4> Weights = {1000, 60000, 3600000, 86400000};
   ReadInput();
   if (InputType == itEOI) return DefVal;
+  const int32_t From = StartBufRI;
   std::array<long double, MaxParts> Parts{};
   size_t Count = 0;
   while (Count < MaxParts) {
@@ -985,8 +996,10 @@ uint32_t TDParser::ReadMs(uint32_t MinVal, uint32_t DefVal, uint32_t MaxVal) {
   const uint32_t Value = std::isnan(Ms) ? 0 : Ms <= 0 ? 0 : Ms >= Max32 ? std::numeric_limits<uint32_t>::max()
                                                                        : static_cast<uint32_t>(Ms);
   if (Value < MinVal || Value > MaxVal) {
-    AddMes(pmValue, {"Value " + std::to_string(Value) + " out of range " + std::to_string(MinVal) +
-                     ".." + std::to_string(MaxVal)});
+    AddMessageAt(From, FLastEnd, pmValue,
+                 {"Value " + std::to_string(Value) + " out of range " + std::to_string(MinVal) +
+                  ".." + std::to_string(MaxVal)},
+                 {});
     return Value < MinVal ? MinVal : MaxVal;
   }
   return Value;

@@ -220,6 +220,7 @@ class TDParser {
   bool FUsesScratch = false;  // the lists are the thread's kept ones
   int32_t FDepth = 0;
   int32_t FMarkLine = 0;     // line where the open comment or string began
+  int32_t FLastEnd = 0;      // end of the token before the current one
   std::vector<TNode> FNodes;
   std::vector<int32_t> FArgs;  // argument node indexes of all operations (-1 missing)
   std::vector<int32_t> FPending;  // arguments of the calls being parsed
@@ -238,6 +239,9 @@ class TDParser {
   uint32_t Column(int32_t Pos) const;
   void AddMessage(int32_t Index, std::initializer_list<std::string_view> Values,
                   std::string_view Suffix);
+  // The same over the columns of the positions From to To.
+  void AddMessageAt(int32_t From, int32_t To, int32_t Index,
+                    std::initializer_list<std::string_view> Values, std::string_view Suffix);
   std::string TokenText() const;
 
   bool ReadNumber();
