@@ -10,7 +10,7 @@ class TVector {
   // Vectors of up to this many elements live inside the object without a heap block.
   static constexpr int32_t InlineCapacity = 4;
 
-  TVector() noexcept = default;
+  TVector() noexcept {}  // the inline elements stay unset: only FCount of them are read
   TVector(std::initializer_list<long double> Values);
   TVector(const TVector& Other);
   TVector(TVector&& Other) noexcept;
@@ -50,7 +50,7 @@ class TVector {
   void Reserve(int32_t Needed);
   bool IsInline() const noexcept { return FItems == FInline; }
 
-  long double FInline[InlineCapacity] = {};
+  long double FInline[InlineCapacity];
   long double* FItems = FInline;
   int32_t FCount = 0;
   int32_t FCapacity = InlineCapacity;
