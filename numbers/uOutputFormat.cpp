@@ -245,7 +245,10 @@ std::string FormatNumber(int64_t Value, int32_t Decimals, TNumberFormat Format) 
     const uint32_t digit = uint32_t(rest % base);
     rest /= base;
     if (out.empty()) {
-      if (Decimals < 0 && digit == 0) continue;  // trailing zero dropped
+      if (Decimals < 0 && digit == 0) {  // trailing zero dropped
+        if (rest == 0) break;            // and so are all further ones
+        continue;
+      }
     } else if (sep.FractionGroup > 0 && k % sep.FractionGroup == 0) {
       AppendReversed(out, sep.Group);
     }

@@ -59,7 +59,8 @@ void InitLocaleFormats();
 TLocaleFormats LocaleFormatsFromValues(const TLocaleValues& Values);
 
 // Value as a scaled integer: with Decimals d the text shows Value / 10^|d|; d < 0 drops
-// trailing zeros of the fraction. ±(2^63 - 1) and -2^63 give "Out of 64-bit range".
+// trailing zeros of the fraction. 2^63 - 1 and -2^63 give "Out of 64-bit range".
+// The 32-bit overloads serve int32_t values; unsigned values are cast by the caller.
 std::string FormatNumber(int64_t Value, int32_t Decimals, TNumberFormat Format);
 std::string FormatNumber(int64_t Value, TNumberFormat Format);
 std::string FormatNumber(int32_t Value, int32_t Decimals, TNumberFormat Format);
