@@ -9,6 +9,7 @@
 #include "files/uFiles.h"
 #include "messages/uMessages.h"
 #include "platform/uCharset.h"
+#include "platform/uFolders.h"
 #include "shell/uLogger.h"
 
 namespace {
@@ -135,10 +136,12 @@ bool TFile::Open(const std::string& FileName, TFileMode Mode, uint32_t Flags) {
   // A protected write goes to a new file beside the target that replaces it at Close.
   TFileCreation Creation = Mode == fmReadOnly ? fcrOpenExisting : fcrOpenAlways;
   if (ProtectedWrite()) {
-    FTempFileName = TemporaryNameFor(FTargetName);
+    // A symbolic link stays a link: the file it points to is the one replaced.
+    FReplaceName = PathStatus(FTargetName, false).IsLink ? CanonicalPath(FTargetName) : FTargetName;
+    FTempFileName = TemporaryNameFor(FReplaceName);
     Creation = fcrCreateNew;
-    if (Mode == fmReadAndWrite && PathExists(FTargetName)) {
-      if (!CopyFileLogged(FTargetName, FTempFileName, true)) return false;
+    if (Mode == fmReadAndWrite && PathExists(FReplaceName)) {
+      if (!CopyFileLogged(FReplaceName, FTempFileName, true)) return false;
       Creation = fcrOpenExisting;
     }
   } else {
@@ -157,7 +160,7 @@ bool TFile::Open(const std::string& FileName, TFileMode Mode, uint32_t Flags) {
     }
   }
   FSysPos = 0;
-  if (ProtectedWrite()) FileCopyMode(FTargetName, FHandle);
+  if (ProtectedWrite()) FileCopyMode(FReplaceName, FHandle);
   for (;;) {
     const int32_t Code = FileGetSize(FHandle, FFileSize);
     if (Code == 0) break;
@@ -519,7 +522,7 @@ bool TFile::UnLock(int64_t From, int64_t Count) {
 
 bool TFile::FinishProtectedWrite() {
   for (;;) {
-    const int32_t Code = FileReplace(FTempFileName, FTargetName);
+    const int32_t Code = FileReplace(FTempFileName, FReplaceName);
     if (Code == 0) return true;
     if (!ErrorRetry(Code)) return false;
   }

@@ -177,7 +177,8 @@ class TFile {
   TFileHandle FHandle = InvalidFileHandle;
   std::string FFileName;
   std::string FTempFileName;
-  std::string FTargetName;  // absolute name of the protected write's target
+  std::string FTargetName;   // FFileName made absolute
+  std::string FReplaceName;  // the file a protected write replaces (a link's target)
   TFileMode FMode = fmReadOnly;
   std::vector<char> FBuffer;
   int64_t FBufStart = INT64_MAX;

@@ -378,6 +378,20 @@ TEST_F(TFileTest, ProtectedRewriteReplacesTargetOnlyAtClose) {
   EXPECT_EQ(Info.st_mode & 0777, 0640u);  // the target keeps its permissions
 }
 
+TEST_F(TFileTest, ProtectedRewriteThroughALinkKeepsTheLink) {
+  const std::string Real = PathOf("real.ini"), Link = PathOf("link.ini");
+  WriteAll(Real, "old");
+  std::filesystem::create_symlink("real.ini", Link);
+  TFile F;
+  F.SetCharset(fcAnsi);
+  ASSERT_TRUE(F.Open(Link, fmRewrite));
+  EXPECT_TRUE(F.Write("new"));
+  ASSERT_TRUE(F.Close());
+  EXPECT_TRUE(std::filesystem::is_symlink(Link));
+  EXPECT_EQ(ReadAll(Real), "new");
+  EXPECT_TRUE(OtherNames({"real.ini", "link.ini"}).empty());
+}
+
 TEST_F(TFileTest, ProtectedReadAndWriteStartsFromTargetContent) {
   const std::string Name = PathOf("data.txt");
   WriteAll(Name, "\xEF\xBB\xBF" "abc\r\n");
