@@ -1,0 +1,43 @@
+# vorkle_version: the program file's version information, an object library that the program
+# executable links (target_link_libraries(<exe> PRIVATE vorkle_version)). The values come
+# from the project's version and the names below; the note template turns them into one ELF
+# note of "Key=Value" texts.
+
+set(VORKLE_FILE_DESCRIPTION "Game who finds the most words")
+set(VORKLE_COMPANY_NAME "VorkleTeam")
+set(VORKLE_INTERNAL_NAME "Vorkle")
+set(VORKLE_PRODUCT_NAME "Vorkle")
+set(VORKLE_ORIGINAL_FILENAME "vorkle")
+set(VORKLE_WEB "https://vorkle.example.org/")
+# Release date and time of the build, UTC (SOURCE_DATE_EPOCH is honoured for reproducible builds).
+string(TIMESTAMP VORKLE_RELEASE "%Y-%m-%d %H:%M:%S" UTC)
+string(TIMESTAMP VORKLE_YEAR "%Y" UTC)
+set(VORKLE_LEGAL_COPYRIGHT "Copyright (C) ${VORKLE_YEAR} ${VORKLE_COMPANY_NAME}")
+
+# Key and value pairs in the order of the version information's names; keys without a
+# value (LegalTrademarks, Author, EMail) are left out and read as empty.
+set(vorkle_version_pairs
+  "FileVersion=${PROJECT_VERSION}"
+  "FileDescription=${VORKLE_FILE_DESCRIPTION}"
+  "LegalCopyright=${VORKLE_LEGAL_COPYRIGHT}"
+  "CompanyName=${VORKLE_COMPANY_NAME}"
+  "InternalName=${VORKLE_INTERNAL_NAME}"
+  "OriginalFilename=${VORKLE_ORIGINAL_FILENAME}"
+  "ProductName=${VORKLE_PRODUCT_NAME}"
+  "ProductVersion=${PROJECT_VERSION}"
+  "Release=${VORKLE_RELEASE}"
+  "Web=${VORKLE_WEB}")
+
+# Each pair becomes a C string literal followed by its own "\0" literal (separate literals,
+# so a value beginning with a digit is never read as part of an octal escape).
+set(VORKLE_VERSION_TEXTS "")
+foreach(pair IN LISTS vorkle_version_pairs)
+  string(REPLACE "\\" "\\\\" pair "${pair}")
+  string(REPLACE "\"" "\\\"" pair "${pair}")
+  string(APPEND VORKLE_VERSION_TEXTS "  \"${pair}\" \"\\0\" \\\n")
+endforeach()
+string(APPEND VORKLE_VERSION_TEXTS "  \"\"")
+
+configure_file(${CMAKE_SOURCE_DIR}/cmake/VersionNote.c.in ${CMAKE_CURRENT_BINARY_DIR}/VersionNote.c @ONLY)
+add_library(vorkle_version OBJECT ${CMAKE_CURRENT_BINARY_DIR}/VersionNote.c)
+vorkle_warnings(vorkle_version)
