@@ -1,0 +1,27 @@
+// The start-up and shutdown phases that every program of the framework runs around the
+// creation of its main window and the event loop:
+//   if (!InitializeShell()) return 1;
+//   auto Main = std::make_unique<TfMain>();
+//   AttachMainForm(*Main);
+//   ... event loop ...
+//   FinalizeShell(std::move(Main));
+#pragma once
+
+#include <memory>
+
+class TDForm;
+
+// Phase 1, before the main window exists: locale values, the settings file on
+// SettingsFileName (the program's MainIni), the common settings callback, the exception
+// reporter of timers and delayed calls, and the activation hooks of timers and the change
+// watcher. False when this process must end at once (exit code 1).
+bool InitializeShell();
+// Phase 2, given the freshly created main window before the event loop.
+void AttachMainForm(TDForm& MainForm);
+// Shutdown, after the event loop: the common settings are saved, the main window is freed
+// (it saves its own settings), then the settings file, which writes itself when changed.
+void FinalizeShell(std::unique_ptr<TDForm> MainForm);
+
+// True when this is the program's first run on this account (its user-data folder did not
+// exist before this run). Decided by InitializeShell.
+bool FirstRun();
