@@ -1,0 +1,65 @@
+#include "graphics/uDWinControl.h"
+
+#include <QColor>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+namespace {
+
+QColor ToQColor(TColor C) {
+  const TColor Plain = ResolveColor(C) & 0x00FFFFFF;
+  return QColor(Plain & 0xFF, (Plain >> 8) & 0xFF, (Plain >> 16) & 0xFF);
+}
+
+}  // namespace
+
+TDWinControl::TDWinControl(QWidget* Parent) : QWidget(Parent) {
+  // The buffer covers every pixel: no erase before painting, no system background.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setAutoFillBackground(false);
+}
+
+TDWinControl::~TDWinControl() = default;
+
+void TDWinControl::SetColor(TColor Value) {
+  if (Value == FColor) return;
+  FColor = Value;
+  Invalidate();
+}
+
+void TDWinControl::Invalidate() {
+  FNeedFill = true;
+  update();
+}
+
+void TDWinControl::Fill() {
+  FNeedFill = false;
+  FBitmap.SetSize(width(), height(), FColor);
+}
+
+void TDWinControl::paintEvent(QPaintEvent*) {
+  if (FNeedFill) Fill();
+  if (FBitmap.Empty()) {
+    QPainter Painter(this);
+    Painter.fillRect(rect(), ToQColor(clAppWorkSpace));
+    return;
+  }
+  FBitmap.DrawToDC(this, 0, 0);
+}
+
+void TDWinControl::resizeEvent(QResizeEvent* Event) {
+  FNeedFill = true;
+  QWidget::resizeEvent(Event);
+}
+
+void TDWinControl::focusInEvent(QFocusEvent* Event) {
+  FFocused = true;
+  QWidget::focusInEvent(Event);
+}
+
+void TDWinControl::focusOutEvent(QFocusEvent* Event) {
+  FFocused = false;
+  QWidget::focusOutEvent(Event);
+}
