@@ -1,6 +1,7 @@
 #include "files/uFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstring>
 #include <unistd.h>
@@ -15,7 +16,7 @@
 namespace {
 
 TFileCounters GCounters;
-uint32_t GTempCounter = 0;
+std::atomic<uint32_t> GTempCounter = 0;
 
 std::string NamePart(const std::string& Path) {
   const size_t Slash = Path.rfind('/');
@@ -218,13 +219,14 @@ bool TFile::Seek(int64_t Pos) {
   return true;
 }
 
-bool TFile::Transfer(void* Buf, uint32_t Count, bool Writing) {
+bool TFile::Transfer(void* ReadBuf, const void* WriteBuf, uint32_t Count) {
+  const bool Writing = ReadBuf == nullptr;
   for (;;) {
     const int64_t Physical = FFilePos + FFileBegin;
     if (FSysPos != Physical && !SysSeek(Physical)) return false;
     uint32_t Done = 0;
-    const int32_t Code = Writing ? FileWrite(FHandle, Buf, Count, Done)
-                                 : FileRead(FHandle, Buf, Count, Done);
+    const int32_t Code = Writing ? FileWrite(FHandle, WriteBuf, Count, Done)
+                                 : FileRead(FHandle, ReadBuf, Count, Done);
     FSysPos = Physical + Done;
     if (Code != 0) {
       if (ErrorRetry(Code)) continue;  // the next round seeks back to FilePos
@@ -256,14 +258,14 @@ bool TFile::Transfer(void* Buf, uint32_t Count, bool Writing) {
 bool TFile::BlockRead(void* Buf, uint32_t Count) {
   // Bytes still in the write buffer belong in the file before it is read directly.
   if (!SaveBuffer()) return false;
-  return Transfer(Buf, Count, false);
+  return Transfer(Buf, nullptr, Count);
 }
 
 bool TFile::BlockWrite(const void* Buf, uint32_t Count) {
   if (!SaveBuffer()) return false;
   // A buffered copy of the bytes about to change would be stale.
   if (FFilePos <= FBufEnd && FFilePos + Count > FBufStart) FBufStart = INT64_MAX, FBufEnd = 0;
-  return Transfer(const_cast<void*>(Buf), Count, true);
+  return Transfer(nullptr, Buf, Count);
 }
 
 bool TFile::FillWrite(uint64_t Count) {
@@ -288,8 +290,8 @@ bool TFile::SaveBuffer() {
   if (!FNeedSaveBuffer) return true;
   const int64_t Pos = FFilePos;
   FFilePos = FDirtyFrom;
-  const bool Ok = Transfer(FBuffer.data() + (FDirtyFrom - FBufStart),
-                           static_cast<uint32_t>(FDirtyTo - FDirtyFrom + 1), true);
+  const bool Ok = Transfer(nullptr, FBuffer.data() + (FDirtyFrom - FBufStart),
+                           static_cast<uint32_t>(FDirtyTo - FDirtyFrom + 1));
   FFilePos = Pos;
   if (Ok) FNeedSaveBuffer = false;
   return Ok;
@@ -302,7 +304,7 @@ bool TFile::FillReadBuffer() {
   const int64_t Start = Pos & ~(FileBufferSize - 1);
   const int64_t Last = std::min(Start + FileBufferSize - 1, FFileSize - 1);
   FFilePos = Start;
-  const bool Ok = Transfer(FBuffer.data(), static_cast<uint32_t>(Last - Start + 1), false);
+  const bool Ok = Transfer(FBuffer.data(), nullptr, static_cast<uint32_t>(Last - Start + 1));
   const int64_t Done = FFilePos - Start;
   FFilePos = Pos;
   FBufStart = Start;

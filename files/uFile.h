@@ -166,7 +166,9 @@ class TFile {
   bool FillReadBuffer();
   // Starts a write range at FilePos, keeping the file's existing bytes in it.
   bool StartWriteBuffer();
-  bool Transfer(void* Buf, uint32_t Count, bool Writing);
+  // One system read into ReadBuf, or, when ReadBuf is nullptr, write from WriteBuf at FilePos,
+  // with retry, counters and log lines.
+  bool Transfer(void* ReadBuf, const void* WriteBuf, uint32_t Count);
   void Warn(const std::string& Text, const std::string& Name);
   bool FinishProtectedWrite();
 
