@@ -35,7 +35,6 @@ class TCSVFile {
   void ReadLine(TArrayOfString& Fields);
   int32_t LineIndex() const { return FLineIndex; }
   int32_t ColumnCount() const { return FColumnCount; }
-  TFile& File() { return FFile; }
 
   bool AcceptRemark = false;
 

@@ -116,7 +116,8 @@ class TFile {
 
   // Next line without its LF (CRs dropped) as raw bytes; False at end of file.
   bool ReadlnNoConversion(std::string& Line);
-  // Next line converted from Charset to UTF-8.
+  // Next line converted from Charset to UTF-8. The system's 8-bit text is UTF-8 on this
+  // platform, so this one form serves 8-bit and Unicode callers alike.
   bool Readln(std::string& Line);
   // Appends raw bytes through the buffer.
   bool WriteNoConversion(const void* Line, size_t LineLength);
