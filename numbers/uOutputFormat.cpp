@@ -424,8 +424,9 @@ std::string MillisecondsToText(TTimeDisplay Display, int32_t Decimals, bool Fixe
       rest %= uint64_t(unit.Milliseconds);
     }
   }
+  // After whole days are taken off, the hours of tdDays are below 24.
   const TSplitTime t = SplitTime(int64_t(rest));
-  const uint32_t hours = Display == tdDays ? t.Hours % 24 : t.Hours;
+  const uint32_t hours = t.Hours;
 
   bool hoursWritten = false;
   if (Display != tdSeconds) {
