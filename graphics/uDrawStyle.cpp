@@ -233,10 +233,7 @@ void TDBitmap::GenerateRGBEx(int32_t XD1, int32_t YD1, int32_t XD2, int32_t YD2,
         });
         break;
       case gfFade2x: {
-        // Truncated byte-wise average of the two fades, four bytes at a time.
-        const uint32_t B = FadeY[static_cast<size_t>(Z)];
-        const uint32_t* A = FadeX.data();
-        for (int32_t I = 0; I < W; ++I) Out[I] = (A[I] & B) + (((A[I] ^ B) & 0xFEFEFEFEu) >> 1);
+        AverageRow(Out, FadeX.data(), FadeY[static_cast<size_t>(Z)], W);
         break;
       }
       case gfFadeIOH:
@@ -331,11 +328,27 @@ TAxisWeights AxisWeights(int32_t SrcN, int32_t NewN) {
   return A;
 }
 
-// Adds Weight x each byte of a source row to the column sums (four sums per pixel).
-[[gnu::target_clones("avx2", "default")]] void AccumulateRow(uint32_t* Sums, const uint8_t* Bytes, int32_t Count,
-                                                             uint32_t Weight) {
-  for (int32_t I = 0; I < Count; ++I) Sums[I] += Weight * Bytes[I];
+// Sums[i] := (First ? 0 : Sums[i]) + Weight x Bytes[i] for the bytes of a source row.
+[[gnu::target_clones("avx2", "default")]] void AccumulateRow(uint32_t* __restrict Sums,
+                                                             const uint8_t* __restrict Bytes, int32_t Count,
+                                                             uint32_t Weight, bool First) {
+  if (First)
+    for (int32_t I = 0; I < Count; ++I) Sums[I] = Weight * Bytes[I];
+  else
+    for (int32_t I = 0; I < Count; ++I) Sums[I] += Weight * Bytes[I];
 }
+
+// Exact division by a fixed divisor below 2^32 of dividends below 2^40, by one multiplication:
+// the error of the rounded-up reciprocal stays below the smallest fraction 1/Divisor.
+class TDivider {
+ public:
+  explicit TDivider(uint64_t Divisor)
+      : FFactor(((static_cast<unsigned __int128>(1) << 72) / Divisor) + 1) {}
+  uint32_t operator()(uint64_t A) const { return static_cast<uint32_t>((A * FFactor) >> 72); }
+
+ private:
+  unsigned __int128 FFactor;
+};
 
 }  // namespace
 
@@ -376,37 +389,37 @@ void TDBitmap::Resize(int32_t NewX, int32_t NewY, const TInterruptProcedure& Int
   // most 255 x H units; with transparency also the weight of see-through pixels per column.
   std::vector<uint32_t> Sums(static_cast<size_t>(W) * 4);
   std::vector<uint32_t> Clear(Skip ? static_cast<size_t>(W) : 0);
+  const TDivider Divide(Area);
   for (int32_t J = 0; J < NewY; ++J) {
     if (InterruptProcedure && InterruptProcedure(static_cast<int32_t>(int64_t{J} * 1024 / NewY))) break;
-    std::fill(Sums.begin(), Sums.end(), 0);
     std::fill(Clear.begin(), Clear.end(), 0);
-    for (int32_t K = Rows.Start[static_cast<size_t>(J)]; K < Rows.Start[static_cast<size_t>(J) + 1]; ++K) {
-      const int32_t SY = Rows.First[static_cast<size_t>(J)] + K - Rows.Start[static_cast<size_t>(J)];
+    const int32_t RowFrom = Rows.Start[static_cast<size_t>(J)], RowTo = Rows.Start[static_cast<size_t>(J) + 1];
+    for (int32_t K = RowFrom; K < RowTo; ++K) {
+      const int32_t SY = Rows.First[static_cast<size_t>(J)] + K - RowFrom;
       const uint32_t WY = Rows.Weight[static_cast<size_t>(K)];
       const uint32_t* SrcRow = Src->Row(SY);
-      AccumulateRow(Sums.data(), reinterpret_cast<const uint8_t*>(SrcRow), 4 * W, WY);
+      AccumulateRow(Sums.data(), reinterpret_cast<const uint8_t*>(SrcRow), 4 * W, WY, K == RowFrom);
       if (Skip)
         for (int32_t X = 0; X < W; ++X)
           if ((SrcRow[X] & 0x00FFFFFF) == SkipPixel) Clear[static_cast<size_t>(X)] += WY;
     }
     uint32_t* Out = Dst->Row(J);
     for (int32_t I = 0; I < NewX; ++I) {
-      uint64_t S[3] = {0, 0, 0}, SeeThrough = 0;
+      uint64_t S0 = 0, S1 = 0, S2 = 0, SeeThrough = 0;
       const int32_t From = Cols.Start[static_cast<size_t>(I)], To = Cols.Start[static_cast<size_t>(I) + 1];
-      const uint32_t* Sum = Sums.data() + size_t(Cols.First[static_cast<size_t>(I)]) * 4;
+      const size_t First = static_cast<size_t>(Cols.First[static_cast<size_t>(I)]);
+      const uint32_t* Sum = Sums.data() + First * 4;
       for (int32_t K = From; K < To; ++K, Sum += 4) {
         const uint64_t WX = Cols.Weight[static_cast<size_t>(K)];
-        S[0] += WX * Sum[0];
-        S[1] += WX * Sum[1];
-        S[2] += WX * Sum[2];
-        if (Skip) SeeThrough += WX * Clear[static_cast<size_t>(Cols.First[static_cast<size_t>(I)] + K - From)];
+        S0 += WX * Sum[0];
+        S1 += WX * Sum[1];
+        S2 += WX * Sum[2];
+        if (Skip) SeeThrough += WX * Clear[First + static_cast<size_t>(K - From)];
       }
-      if (Skip && SeeThrough >= (Area >> 1)) {
+      if (Skip && SeeThrough >= (Area >> 1))
         Out[I] = SkipPixel;
-      } else {
-        Out[I] = (Out[I] & 0xFF000000u) | static_cast<uint32_t>(S[0] / Area) |
-                 static_cast<uint32_t>(S[1] / Area) << 8 | static_cast<uint32_t>(S[2] / Area) << 16;
-      }
+      else
+        Out[I] = (Out[I] & 0xFF000000u) | Divide(S0) | Divide(S1) << 8 | Divide(S2) << 16;
     }
   }
   if (Temp) {

@@ -68,3 +68,9 @@ void FillRect(uint32_t* Dst, std::ptrdiff_t DstStep, int32_t Width, int32_t Rows
 void BlendRect(uint32_t* Dst, std::ptrdiff_t DstStep, const uint32_t* Src, std::ptrdiff_t SrcStep,
                int32_t Width, int32_t Rows, TEffect Effect, TBlendMath Math, TSkip Skip,
                uint32_t SkipPixel);
+// Dst[i] := byte-wise average of A[i] and B, rounded down (all four bytes).
+void AverageRow(uint32_t* Dst, const uint32_t* A, uint32_t B, int32_t Count);
+// The loops use AVX2 when the processor has it unless this was set false; without AVX2 they
+// use SSE4.1 (every x86-64-v2 processor).
+void AllowAvx2(bool Allowed);
+bool Avx2InUse();

@@ -128,7 +128,17 @@ bool Skipped(TSkip Skip, uint32_t D, uint32_t S, uint32_t SkipPixel) {
   }
 }
 
-TEST(EffectLoops, BlendRectMatchesReferenceOnRandomPixels) {
+// Each test of the loops runs once with the widest vectors and once with the SSE4.1 loops.
+class EffectLoops : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { AllowAvx2(GetParam()); }
+  void TearDown() override { AllowAvx2(true); }
+};
+
+INSTANTIATE_TEST_SUITE_P(VectorWidths, EffectLoops, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& Info) { return Info.param ? "Widest" : "Sse4"; });
+
+TEST_P(EffectLoops, BlendRectMatchesReferenceOnRandomPixels) {
   std::mt19937 Gen(12345);
   const uint32_t SkipPixel = 0x00800080;
   for (int E = ef00; E <= efDif; ++E)
@@ -150,7 +160,7 @@ TEST(EffectLoops, BlendRectMatchesReferenceOnRandomPixels) {
         }
 }
 
-TEST(EffectLoops, FillRectMatchesReferenceOnRandomPixels) {
+TEST_P(EffectLoops, FillRectMatchesReferenceOnRandomPixels) {
   std::mt19937 Gen(777);
   for (int E = ef00; E <= efDif; ++E)
     for (TSkip Skip : {skNone, skDest, skDestWhole})
@@ -167,8 +177,8 @@ TEST(EffectLoops, FillRectMatchesReferenceOnRandomPixels) {
       }
 }
 
-TEST(EffectLoops, LargeFillUsesTheSameResult) {
-  // Big enough for the streaming fill path, with an unaligned start.
+TEST_P(EffectLoops, LargeFill) {
+  // A large block with an unaligned start.
   std::vector<uint32_t> Block(1200 * 1000 + 1, 7u);
   FillRect(Block.data() + 1, 1200, 1200, 1000, ef16, 0x00123456, skNone, 0);
   EXPECT_EQ(Block[0], 7u);
@@ -176,7 +186,20 @@ TEST(EffectLoops, LargeFillUsesTheSameResult) {
   EXPECT_EQ(Block.back(), 0x00123456u);
 }
 
-TEST(EffectLoops, RowStepLeavesGapsAlone) {
+TEST_P(EffectLoops, OverlappingRowsOfOneBlock) {
+  // Rows 1 and 2 of a bottom-up block of 3 x 4 copied onto rows 0 and 1 (one row up the
+  // picture): the result must not depend on any reordering of the rows.
+  std::vector<uint32_t> Block(12);
+  for (uint32_t I = 0; I < 12; ++I) Block[I] = I;
+  // Row y starts at 9 - 3y; source rows 1..2 start at 6, destination rows 0..1 at 9.
+  BlendRect(Block.data() + 9, -3, Block.data() + 6, -3, 3, 2, ef16, bmCopy, skNone, 0);
+  EXPECT_EQ(Block, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 3, 4, 5, 6, 7, 8}));
+  for (uint32_t I = 0; I < 12; ++I) Block[I] = I;
+  BlendRect(Block.data() + 9, -3, Block.data() + 6, -3, 3, 2, efAdd, bmCopy, skNone, 0);
+  EXPECT_EQ(Block, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6 + 3, 7 + 4, 8 + 5, 9 + 6, 10 + 7, 11 + 8}));
+}
+
+TEST_P(EffectLoops, RowStepLeavesGapsAlone) {
   // A 3 x 2 rectangle inside rows of 5 pixels.
   std::vector<uint32_t> Block(10, 0);
   FillRect(Block.data() + 1, 5, 3, 2, ef16, 0x00FFFFFF, skNone, 0);
