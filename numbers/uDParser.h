@@ -231,7 +231,7 @@ class TDParser {
   std::string_view Text() const { return {BufR, static_cast<size_t>(BufRC)}; }
   char32_t CodeAt(int32_t Pos, int32_t& Length) const;
   bool At(int32_t Pos, std::string_view S) const {
-    return !S.empty() && static_cast<size_t>(BufRC - Pos) >= S.size() &&
+    return !S.empty() && Pos >= 0 && Pos <= BufRC && static_cast<size_t>(BufRC - Pos) >= S.size() &&
            Text().compare(static_cast<size_t>(Pos), S.size(), S) == 0;
   }
   void NewLine(int32_t Pos);

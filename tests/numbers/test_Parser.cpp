@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <ostream>
 #include <limits>
@@ -573,6 +574,35 @@ TEST(ParserDuration, ReadMs) {
     for (const auto& m : M.Messages()) Texts.push_back(m.Text);
     EXPECT_EQ(c.Texts, Texts) << c.Text;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ParserSources, FileTokenValuesAndDates) {
+  const std::string Name = ::testing::TempDir() + "parser_source.txt";
+  {
+    std::FILE* f = std::fopen(Name.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("\xEF\xBB\xBF" "2*21;7.6\n'2024-03-09' 1e3", f);
+    std::fclose(f);
+  }
+  TParserMessages M;
+  {
+    auto P = TDParser::CreateFromFile(Name);
+    P->Messages = &M;
+    P->EnableString = true;
+    EXPECT_EQ(P->TokenFloat(), 42);  // the byte-order mark is not part of the text
+    EXPECT_EQ(P->InputType, itSemicolon);  // each value reads its first token itself
+    EXPECT_EQ(P->TokenInt(), 8);           // 7.6 rounded
+    EXPECT_EQ(P->InputType, itString);
+    EXPECT_EQ(P->GetDate(), 45360);
+    EXPECT_EQ(P->InputType, itInteger);
+    EXPECT_EQ(P->GetInt(), 1000);
+  }
+  std::remove(Name.c_str());
+  EXPECT_EQ(M.Count(), 0) << M.ToString();
 }
 
 }  // namespace
