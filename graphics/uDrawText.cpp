@@ -1,0 +1,312 @@
+#include "graphics/uDrawText.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "files/uFiles.h"
+#include "foundation/uMath.h"
+
+namespace {
+
+TFont& SavedFont() {
+  static TFont Saved;
+  return Saved;
+}
+
+// Byte length of the UTF-8 character that starts at Text[I] (1 for a stray byte).
+size_t CharLength(std::string_view Text, size_t I) {
+  size_t Len = 1;
+  while (I + Len < Text.size() && (static_cast<unsigned char>(Text[I + Len]) & 0xC0) == 0x80) ++Len;
+  return Len;
+}
+
+// Byte offsets at which the characters of Text begin, and Text.size() at the end.
+std::vector<size_t> CharStarts(std::string_view Text) {
+  std::vector<size_t> Starts;
+  for (size_t I = 0; I < Text.size(); I += CharLength(Text, I)) Starts.push_back(I);
+  Starts.push_back(Text.size());
+  return Starts;
+}
+
+int32_t ShownWidth(TTextCanvas& Canvas, std::string_view Text) {
+  return Canvas.TextWidth(RemovePrefixMarks(Text));
+}
+
+// Remembers the brush style and font colour and puts them back when it goes.
+class TTextStateGuard {
+ public:
+  explicit TTextStateGuard(TTextCanvas& Canvas)
+      : FCanvas(Canvas), FBrushStyle(Canvas.BrushStyle), FColor(Canvas.Font.Color) {}
+  ~TTextStateGuard() {
+    FCanvas.BrushStyle = FBrushStyle;
+    FCanvas.Font.Color = FColor;
+  }
+  TTextStateGuard(const TTextStateGuard&) = delete;
+  TTextStateGuard& operator=(const TTextStateGuard&) = delete;
+
+ private:
+  TTextCanvas& FCanvas;
+  TBrushStyle FBrushStyle;
+  int32_t FColor;
+};
+
+struct TRasterFonts {
+  std::array<std::unique_ptr<TDBitmap>, RasterFontNames.size()> Sheets;
+  std::array<bool, RasterFontNames.size()> Tried{};
+  TDBitmap Scratch;
+};
+
+TRasterFonts& RasterFonts() {
+  static TRasterFonts Fonts;
+  return Fonts;
+}
+
+std::unique_ptr<TDBitmap> ReadSheet(const std::string& FileName) {
+  TPicturePixels Picture;
+  if (!ReadPicturePixels(FileName, Picture)) return nullptr;
+  auto Sheet = std::make_unique<TDBitmap>();
+  Sheet->SetSize(Picture.Width, Picture.Height, clNone);
+  if (Sheet->Empty()) return nullptr;
+  for (int32_t Y = 0; Y < Picture.Height; ++Y)
+    std::copy_n(Picture.Pixels.data() + static_cast<size_t>(Y) * static_cast<size_t>(Picture.Width),
+                Picture.Width, &Sheet->GetPixelAddr(0, Y)->L);
+  if (Picture.HasTransparentColor)
+    Sheet->TransparentColor = Picture.TransparentColor;
+  else
+    Sheet->TryTransparent();
+  Sheet->Transparent = false;
+  return Sheet;
+}
+
+const TDBitmap* Sheet(TRasterFontStyle Style) {
+  TRasterFonts& Fonts = RasterFonts();
+  if (!Fonts.Tried[Style]) {
+    Fonts.Tried[Style] = true;
+    Fonts.Sheets[Style] = ReadSheet(RasterFontFileName(Style, GraphicsFolder()));
+  }
+  return Fonts.Sheets[Style].get();
+}
+
+}  // namespace
+
+TPixelBlock PixelBlockOf(TDBitmap& Bitmap) {
+  return TPixelBlock{reinterpret_cast<uint8_t*>(Bitmap.GLData()), Bitmap.Width(), Bitmap.Height(), true,
+                     Bitmap.ChangeRB};
+}
+
+void CopyFont(TFont& Dst, const TFont& Src) {
+  Dst.Name = Src.Name;
+  Dst.PixelsPerInch = Src.PixelsPerInch;
+  Dst.Charset = Src.Charset;
+  Dst.Height = Src.Height;
+  Dst.Color = Src.Color;
+  Dst.Pitch = Src.Pitch;
+  Dst.Style = Src.Style;
+}
+
+void SaveFont(const TFont& Font) { CopyFont(SavedFont(), Font); }
+
+void RestoreFont(TFont& Font) { CopyFont(Font, SavedFont()); }
+
+void FitFontToRect(const std::string& Text, TTextCanvas& Canvas, const TRect& Rect, TFont& Font) {
+  const int32_t W = Rect.Right - Rect.Left, H = Rect.Bottom - Rect.Top;
+  const int32_t Start = std::max(std::abs(7 * W / 8), 4);
+  for (int32_t N = Start; N >= 4; --N) {
+    Canvas.Font.Height = -N;
+    Font.Height = -N;
+    const TTextSize Size = Canvas.TextExtent(Text);
+    if (Size.Width <= W && Size.Height <= H) return;
+  }
+}
+
+int32_t ShadowSize(const TTextCanvas& Canvas) { return std::abs(RoundDiv(Canvas.Font.Height, 20)); }
+
+void CutText(TTextCanvas& Canvas, const std::string& Text, int32_t Width, std::string& Result) {
+  Result = Text;
+  if (ShownWidth(Canvas, Result) <= Width) return;
+  const std::vector<size_t> Starts = CharStarts(Result);
+  for (size_t N = Starts.size() - 1; N > 0; --N) {
+    Result.resize(Starts[N]);
+    if (ShownWidth(Canvas, Result + "...") <= Width) {
+      Result += "...";
+      return;
+    }
+  }
+  Result = "...";
+  while (!Result.empty() && Canvas.TextWidth(Result) > Width) Result.pop_back();
+}
+
+bool DrawTextLine(TTextCanvas& Canvas, const TRect& Rect, const std::string& Text, int32_t HAlign, int32_t Shadow) {
+  std::string D;
+  CutText(Canvas, Text, Rect.Right - Rect.Left, D);
+  const bool Cut = D != Text;
+  if (D.empty()) return Cut;
+  const int32_t TW = ShownWidth(Canvas, D);
+  int32_t Left = Rect.Left;
+  if (HAlign == 1)
+    Left = Rect.Right - Shadow - TW + 1;
+  else if (HAlign == 2)
+    Left += (Rect.Right - Rect.Left - Shadow - TW + 1) / 2;
+  if (Shadow > 0) {
+    TTextStateGuard Guard(Canvas);
+    Canvas.BrushStyle = bsClear;
+    Canvas.Font.Color = clGray;
+    for (int32_t S = Shadow; S >= 1; --S) Canvas.PrefixTextOut(Left + S, Rect.Top + S, D);
+  }
+  Canvas.PrefixTextOut(Left, Rect.Top, D);
+  return Cut;
+}
+
+std::vector<std::string> SplitTextLines(TTextCanvas& Canvas, const TRect& Rect, const std::string& Text,
+                                        bool WordWrap) {
+  const int32_t LH = std::max(Canvas.TextHeight("W"), 1);
+  const int32_t MaxLines = (Rect.Bottom - Rect.Top) / LH;
+  const int32_t Width = Rect.Right - Rect.Left;
+  std::vector<std::string> Lines;
+  std::string_view Rest = Text;
+  for (;;) {
+    const std::vector<size_t> Starts = CharStarts(Rest);
+    const size_t Count = Starts.size() - 1;
+    size_t LastSpace = 0;  // character number (1-based) of the last space seen, 0 for none
+    bool Ended = false;
+    for (size_t J = 1; J <= Count && !Ended; ++J) {
+      const size_t At = Starts[J - 1];
+      const char C = Rest[At];
+      if (C == '\r' || C == '\n') {
+        Lines.emplace_back(Rest.substr(0, At));
+        const size_t Break = (C == '\r' && At + 1 < Rest.size() && Rest[At + 1] == '\n') ? 2 : 1;
+        Rest.remove_prefix(At + Break);
+        Ended = true;
+      } else if (WordWrap && static_cast<int32_t>(Lines.size()) < MaxLines - 1 && J > 1 &&
+                 ShownWidth(Canvas, Rest.substr(0, Starts[J])) > Width) {
+        if (LastSpace > 0) {
+          Lines.emplace_back(Rest.substr(0, Starts[LastSpace - 1]));
+          Rest.remove_prefix(Starts[LastSpace]);
+        } else {
+          Lines.emplace_back(Rest.substr(0, At));
+          Rest.remove_prefix(At);
+        }
+        Ended = true;
+      } else if (C == ' ') {
+        LastSpace = J;
+      }
+    }
+    if (!Ended) {
+      Lines.emplace_back(Rest);
+      return Lines;
+    }
+  }
+}
+
+bool DrawTextInRect(TTextCanvas& Canvas, const TRect& Rect, int32_t HAlign, int32_t VAlign, const std::string& Text,
+                    bool WordWrap, int32_t Shadow) {
+  if (Text.empty()) return false;
+  const int32_t LH = std::max(Canvas.TextHeight("W"), 1);
+  const std::vector<std::string> Lines = SplitTextLines(Canvas, Rect, Text, WordWrap);
+  const int32_t Height = LH * static_cast<int32_t>(Lines.size());
+  int32_t Y;
+  if (VAlign == 0)
+    Y = Rect.Top;
+  else if (VAlign == 2)
+    Y = Rect.Bottom - Height + 1;
+  else
+    Y = (Rect.Bottom - Rect.Top - Height + 1) / 2 + Rect.Top;
+  bool Cut = false;
+  for (const std::string& Line : Lines) {
+    if (!Line.empty() && DrawTextLine(Canvas, {Rect.Left, Y, Rect.Right, Y + LH}, Line, HAlign, Shadow)) Cut = true;
+    Y += LH;
+  }
+  return Cut;
+}
+
+void DrawShadowText(TTextCanvas& Canvas, int32_t X, int32_t Y, const std::string& Text, TColor FontColor,
+                    TColor BackColor) {
+  TColor ShadowColor;
+  if (BackColor == clNone) {
+    Canvas.BrushStyle = bsClear;
+    const uint32_t HLS = RGBToHLS(FontColor);
+    const uint32_t L = (HLS >> 16) & 0xFF;
+    ShadowColor = HLSToRGB((HLS & 0xFF00FFFFu) | ((L >= 128 ? L - 64 : L + 64) << 16));
+  } else {
+    Canvas.BrushStyle = bsSolid;
+    Canvas.BrushColor = BackColor;
+    ShadowColor = MixColors(FontColor, BackColor);
+  }
+  const int32_t D = Canvas.Font.Size() / 16 + 1;
+  Canvas.Font.Color = ShadowColor;
+  Canvas.TextOut(X + D, Y + D, Text);
+  Canvas.BrushStyle = bsClear;
+  Canvas.Font.Color = FontColor;
+  Canvas.TextOut(X, Y, Text);
+}
+
+void DrawEmbossedText(TTextCanvas& Canvas, const TRect& Rect, const std::string& Text, int32_t HAlign,
+                      int32_t VAlign, TColor TextColor, TColor ULColor, TColor DRColor) {
+  struct TPass {
+    int32_t DX, DY;
+    TColor Color;
+  };
+  const TColor Mixed = MixColors(DRColor, ULColor);
+  const TPass Passes[] = {{1, -1, Mixed}, {-1, 1, Mixed}, {1, 1, DRColor}, {-1, -1, ULColor}, {0, 0, TextColor}};
+  for (const TPass& P : Passes) {
+    Canvas.Font.Color = P.Color;
+    DrawTextInRect(Canvas, {Rect.Left + P.DX, Rect.Top + P.DY, Rect.Right + P.DX, Rect.Bottom + P.DY}, HAlign, VAlign,
+                   Text, true, 0);
+  }
+}
+
+std::string RasterFontFileName(TRasterFontStyle Style, const std::string& Folder) {
+  return Folder + "Font" + std::string(RasterFontNames[Style]) + ".png";
+}
+
+bool LoadRasterFont(TRasterFontStyle Style, const std::string& FileName) {
+  TRasterFonts& Fonts = RasterFonts();
+  Fonts.Tried[Style] = true;
+  Fonts.Sheets[Style] = ReadSheet(FileName);
+  return Fonts.Sheets[Style] != nullptr;
+}
+
+void FreeRasterFonts() {
+  TRasterFonts& Fonts = RasterFonts();
+  for (auto& S : Fonts.Sheets) S.reset();
+  Fonts.Tried = {};
+  Fonts.Scratch.FreeImage();
+}
+
+void FTextOut(TDBitmap& Bitmap, int32_t X, int32_t Y, TRasterFontStyle Style, TColor FontColor, TColor BackColor,
+              TEffect Effect, const std::string& Text) {
+  const TDBitmap* Glyphs = Sheet(Style);
+  if (Glyphs == nullptr || Text.empty()) return;
+  const int32_t GW = RasterFontWidths[Style], GH = RasterFontHeights[Style];
+  TColor B = Glyphs->TransparentColor;
+  TDBitmap& Scratch = RasterFonts().Scratch;
+  Scratch.SetSize(MaxRasterChars * GW, GH, clNone);
+  Scratch.Transparent = false;
+  int32_t Count = 0;
+  for (size_t I = 0; I < Text.size() && Count < MaxRasterChars; I += CharLength(Text, I), ++Count) {
+    // The code point of the character at I.
+    const unsigned char Lead = static_cast<unsigned char>(Text[I]);
+    const size_t Len = CharLength(Text, I);
+    uint32_t Code = Len == 1 ? Lead : (Lead & (0x7Fu >> Len));
+    for (size_t K = 1; K < Len; ++K) Code = (Code << 6) | (static_cast<unsigned char>(Text[I + K]) & 0x3Fu);
+    const int32_t Top = (static_cast<int32_t>(Code) - FirstRasterGlyph) * GH;
+    if (Code >= FirstRasterGlyph && Code <= LastRasterGlyph && Top + GH <= Glyphs->Height())
+      Scratch.Bmp(Count * GW, 0, Glyphs, 0, Top, GW - 1, Top + GH - 1, ef16);
+    else
+      Scratch.Bar(Count * GW, 0, Count * GW + GW - 1, GH - 1, B, ef16);
+  }
+  // Both replacements at once, so that a colour put in by one is never taken by the other.
+  if (BackColor == clNone) {
+    const TColor NewB = FontColor == B ? clSilver : B;
+    Scratch.ChangeColor2(B, clWhite, NewB, FontColor);
+    Scratch.Transparent = true;
+    Scratch.TransparentColor = NewB;
+  } else {
+    Scratch.ChangeColor2(clWhite, B, FontColor, BackColor);
+  }
+  Bitmap.Bmp(X, Y, &Scratch, 0, 0, Count * GW - 1, GH - 1, Effect);
+  Scratch.Transparent = false;
+}
+
+TPoint FloPointToPoint(const TFloPoint& P) { return {RoundClamped(P.X), RoundClamped(P.Y)}; }

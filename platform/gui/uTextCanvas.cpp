@@ -1,0 +1,255 @@
+#include "platform/gui/uTextCanvas.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QStaticText>
+#include <QString>
+
+#include <array>
+#include <cctype>
+#include <map>
+#include <stdexcept>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/gui/uPalette.h"
+
+namespace {
+
+constexpr int32_t NoColor = 0x1FFFFFFF;
+
+struct TFamilyAlias {
+  std::string_view Name;
+  std::string_view Family;
+};
+
+constexpr std::array<TFamilyAlias, 4> FamilyAliases = {{
+    {"Arial", "Liberation Sans"},
+    {"Times New Roman", "Liberation Serif"},
+    {"Tahoma", "DejaVu Sans"},
+    {"Courier New", "Liberation Mono"},
+}};
+
+bool SameNameIgnoringCase(std::string_view A, std::string_view B) {
+  if (A.size() != B.size()) return false;
+  for (size_t I = 0; I < A.size(); ++I)
+    if (std::tolower(static_cast<unsigned char>(A[I])) != std::tolower(static_cast<unsigned char>(B[I])))
+      return false;
+  return true;
+}
+
+// A * B / C rounded half away from zero (C > 0).
+int32_t ScaleRounded(int32_t A, int32_t B, int32_t C) {
+  const int64_t P = int64_t{A} * B;
+  return static_cast<int32_t>(P >= 0 ? (P + C / 2) / C : -((-P + C / 2) / C));
+}
+
+QColor ToQColor(int32_t Color) {
+  uint32_t V = static_cast<uint32_t>(Color);
+  if ((V >> 24) == 0xFF) V = SystemColor(static_cast<uint8_t>(V & 0xFF));
+  return QColor(static_cast<int>(V & 0xFF), static_cast<int>((V >> 8) & 0xFF), static_cast<int>((V >> 16) & 0xFF));
+}
+
+void RequireApplication() {
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+    throw std::logic_error("Text needs a GUI application.");
+}
+
+// The font and metrics of one font description, with the extents and laid-out texts measured
+// and drawn in it so far.
+struct TFontEntry {
+  QFont Font;
+  QFontMetrics Metrics{QFont()};
+  std::unordered_map<std::string, TTextSize> Extents;
+  std::unordered_map<std::string, QStaticText> Texts;
+};
+
+QFont MakeQFont(const TFont& F) {
+  QFont Q(QString::fromStdString(ResolveFontFamily(F.Name)));
+  Q.setWeight((F.Style & fsBold) != 0 ? QFont::Bold : QFont::Normal);
+  Q.setItalic((F.Style & fsItalic) != 0);
+  Q.setUnderline((F.Style & fsUnderline) != 0);
+  Q.setStrikeOut((F.Style & fsStrikeOut) != 0);
+  if (F.Pitch == fpFixed) Q.setFixedPitch(true);
+  Q.setKerning(false);
+  const int32_t Ppi = F.PixelsPerInch > 0 ? F.PixelsPerInch : 96;
+  int32_t Em = F.Height < 0 ? -F.Height : (F.Height == 0 ? ScaleRounded(8, Ppi, 72) : F.Height);
+  Q.setPixelSize(std::max(Em, 1));
+  if (F.Height > 0) {
+    // A cell height: scale the em size so that ascent plus descent come to Height.
+    const int32_t Cell = QFontMetrics(Q).height();
+    if (Cell > 0) Q.setPixelSize(std::max(ScaleRounded(F.Height, F.Height, Cell), 1));
+  }
+  return Q;
+}
+
+}  // namespace
+
+int32_t TFont::Size() const { return -ScaleRounded(Height, 72, PixelsPerInch > 0 ? PixelsPerInch : 96); }
+
+void TFont::SetSize(int32_t Points) { Height = -ScaleRounded(Points, PixelsPerInch > 0 ? PixelsPerInch : 96, 72); }
+
+std::string ResolveFontFamily(std::string_view Name) {
+  for (const TFamilyAlias& A : FamilyAliases)
+    if (SameNameIgnoringCase(Name, A.Name)) return std::string(A.Family);
+  return std::string(Name);
+}
+
+std::string RemovePrefixMarks(std::string_view Text) {
+  std::string Result;
+  Result.reserve(Text.size());
+  bool Removed = false;
+  for (const char C : Text) {
+    if (C == '&' && !Removed) {
+      Removed = true;
+      continue;
+    }
+    Removed = false;
+    Result += C;
+  }
+  return Result;
+}
+
+struct TTextCanvas::TImpl {
+  TPixelBlock Block;
+  QImage Image;
+  QPainter Painter;
+  using TKey = std::tuple<std::string, int32_t, int32_t, uint8_t, uint8_t>;
+  std::map<TKey, TFontEntry> Fonts;
+  TFontEntry* Current = nullptr;
+  TFont CurrentFor;
+
+  // The entry of the canvas font, made on first use.
+  TFontEntry& Entry(const TFont& F) {
+    if (Current != nullptr && CurrentFor == F) return *Current;
+    TKey Key{F.Name, F.Height, F.PixelsPerInch, F.Style, F.Pitch};
+    auto It = Fonts.find(Key);
+    if (It == Fonts.end()) {
+      It = Fonts.emplace(std::move(Key), TFontEntry{}).first;
+      It->second.Font = MakeQFont(F);
+      It->second.Metrics = QFontMetrics(It->second.Font);
+    }
+    Current = &It->second;
+    CurrentFor = F;
+    return *Current;
+  }
+
+  TTextSize Extent(TFontEntry& E, std::string_view Text) {
+    auto It = E.Extents.find(std::string(Text));
+    if (It != E.Extents.end()) return It->second;
+    const TTextSize Size{E.Metrics.horizontalAdvance(QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()))),
+                         E.Metrics.height()};
+    E.Extents.emplace(std::string(Text), Size);
+    return Size;
+  }
+
+  // The painter on the block, begun on first use; picture coordinates with (0, 0) at the
+  // top-left corner of the top-left pixel.
+  QPainter* Begin() {
+    if (Painter.isActive()) return &Painter;
+    if (Block.Bits == nullptr || Block.Width < 1 || Block.Height < 1) return nullptr;
+    Image = QImage(Block.Bits, Block.Width, Block.Height, static_cast<qsizetype>(Block.Width) * 4,
+                   Block.RGBOrder ? QImage::Format_RGBX8888 : QImage::Format_RGB32);
+    Painter.begin(&Image);
+    // A bottom-up block is seen through a vertical flip, which keeps the glyphs upright.
+    if (Block.BottomUp) Painter.setWorldTransform(QTransform(1, 0, 0, -1, 0, Block.Height));
+    return &Painter;
+  }
+
+  // Draws Text (already free of prefix marks) with its cell's top-left corner at (X, Y) and
+  // underlines the byte ranges of Lines.
+  void Draw(const TTextCanvas& Owner, int32_t X, int32_t Y, std::string_view Text,
+            const std::vector<std::pair<size_t, size_t>>& Lines) {
+    if (Text.empty()) return;
+    QPainter* P = Begin();
+    if (P == nullptr) return;
+    TFontEntry& E = Entry(Owner.Font);
+    if (Owner.BrushStyle == bsSolid && Owner.BrushColor != NoColor) {
+      const TTextSize S = Extent(E, Text);
+      P->fillRect(QRect(X, Y, S.Width, S.Height), ToQColor(Owner.BrushColor));
+    }
+    if (Owner.Font.Color == NoColor) return;
+    const QColor Color = ToQColor(Owner.Font.Color);
+    P->setFont(E.Font);
+    P->setPen(Color);
+    auto It = E.Texts.find(std::string(Text));
+    if (It == E.Texts.end()) {
+      QStaticText Laid(QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())));
+      Laid.setTextFormat(Qt::PlainText);
+      Laid.setPerformanceHint(QStaticText::AggressiveCaching);
+      Laid.prepare(QTransform(), E.Font);
+      It = E.Texts.emplace(std::string(Text), std::move(Laid)).first;
+    }
+    P->drawStaticText(QPointF(X, Y), It->second);
+    for (const auto& [Start, End] : Lines) {
+      const int32_t X0 = X + Extent(E, Text.substr(0, Start)).Width;
+      const int32_t X1 = X + Extent(E, Text.substr(0, End)).Width;
+      const int32_t Thick = std::max(E.Metrics.lineWidth(), 1);
+      P->fillRect(QRect(X0, Y + E.Metrics.ascent() + E.Metrics.underlinePos(), X1 - X0, Thick), Color);
+    }
+  }
+};
+
+TTextCanvas::TTextCanvas() : TTextCanvas(TPixelBlock{}) {}
+
+TTextCanvas::TTextCanvas(const TPixelBlock& Block) : FImpl(std::make_unique<TImpl>()) {
+  RequireApplication();
+  FImpl->Block = Block;
+}
+
+TTextCanvas::~TTextCanvas() {
+  if (FImpl->Painter.isActive()) FImpl->Painter.end();
+}
+
+TTextSize TTextCanvas::TextExtent(std::string_view Text) { return FImpl->Extent(FImpl->Entry(Font), Text); }
+
+void TTextCanvas::TextOut(int32_t X, int32_t Y, std::string_view Text) { FImpl->Draw(*this, X, Y, Text, {}); }
+
+void TTextCanvas::PrefixTextOut(int32_t X, int32_t Y, std::string_view Text) {
+  std::string Shown;
+  std::vector<std::pair<size_t, size_t>> Lines;
+  bool Removed = false;
+  for (size_t I = 0; I < Text.size();) {
+    const unsigned char C = static_cast<unsigned char>(Text[I]);
+    if (C == '&' && !Removed) {
+      Removed = true;
+      ++I;
+      continue;
+    }
+    // One whole UTF-8 character; the one after a single mark is underlined.
+    size_t Len = 1;
+    while (I + Len < Text.size() && (static_cast<unsigned char>(Text[I + Len]) & 0xC0) == 0x80) ++Len;
+    if (Removed && C != '&') Lines.emplace_back(Shown.size(), Shown.size() + Len);
+    Shown.append(Text.substr(I, Len));
+    I += Len;
+    Removed = false;
+  }
+  FImpl->Draw(*this, X, Y, Shown, Lines);
+}
+
+bool ReadPicturePixels(const std::string& FileName, TPicturePixels& Picture) {
+  Picture = TPicturePixels{};
+  QImage Image(QString::fromStdString(FileName));
+  if (Image.isNull()) return false;
+  Image = Image.convertToFormat(QImage::Format_ARGB32);
+  Picture.Width = Image.width();
+  Picture.Height = Image.height();
+  Picture.Pixels.resize(static_cast<size_t>(Picture.Width) * static_cast<size_t>(Picture.Height));
+  for (int32_t Y = 0; Y < Picture.Height; ++Y) {
+    const QRgb* Row = reinterpret_cast<const QRgb*>(Image.constScanLine(Y));
+    for (int32_t X = 0; X < Picture.Width; ++X) {
+      const QRgb P = Row[X];
+      if (qAlpha(P) == 0 && !Picture.HasTransparentColor) {
+        Picture.HasTransparentColor = true;
+        Picture.TransparentColor = qRed(P) | (qGreen(P) << 8) | (qBlue(P) << 16);
+      }
+      Picture.Pixels[static_cast<size_t>(Y) * static_cast<size_t>(Picture.Width) + static_cast<size_t>(X)] =
+          P & 0x00FFFFFFu;
+    }
+  }
+  return true;
+}
