@@ -1,0 +1,30 @@
+// The program entry: the application object, the start-up phases around the main window, the
+// event loop and the shutdown. Exit code 0 after a normal run, 1 when the start failed or
+// another instance is already running.
+#include <QApplication>
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "foundation/uRandom.h"
+#include "game/uMain.h"
+#include "shell/uStartup.h"
+
+int main(int argc, char** argv) {
+  QApplication App(argc, argv);
+  QApplication::setApplicationName("Vorkle");
+  QApplication::setApplicationDisplayName("Vorkle");
+  Randomize();
+  try {
+    if (!InitializeShell()) return 1;
+    auto Main = std::make_unique<TfMain>();
+    AttachMainForm(*Main);
+    Main->show();
+    const int Result = QApplication::exec();
+    FinalizeShell(std::move(Main));
+    return Result == 0 ? 0 : 1;
+  } catch (const std::exception& E) {
+    std::fprintf(stderr, "Vorkle: %s\n", E.what());
+    return 1;
+  }
+}

@@ -1,0 +1,94 @@
+// TfMain: the program's main window. It shows the board in DImage above a status bar of two
+// panels (remaining time; cube and board summary), offers the game's commands in its main
+// menu, runs the game clock on an idle-driven timer and keeps the window position and both
+// option groups in the settings file. The game logic itself is TVorkleGame; TfMain provides
+// what that logic needs from a window (TGameHost).
+#pragma once
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "foundation/uDTimer.h"
+#include "game/uGame.h"
+#include "graphics/uDImage.h"
+#include "shell/uDForm.h"
+
+// The board area's size at design size (the client area below the menu bar).
+inline constexpr int32_t DesignClientWidth = 259;
+inline constexpr int32_t DesignClientHeight = 263;
+inline constexpr int32_t StatusPanelWidth = 128;
+inline constexpr std::string_view GameOverEvent = "Game Over";
+// The page that explains the rules of the game ("Manual").
+inline constexpr std::string_view ManualAddress = "https://en.wikipedia.org/wiki/Boggle";
+
+// Plays a named sound event. The sound events of the program install their player here; until
+// one is installed a request is written to the log.
+using TSoundEventPlayer = std::function<void(std::string_view EventName)>;
+void SetSoundEventPlayer(TSoundEventPlayer Player);
+// Opens a document or web address in the background. The shell's opener is installed here at
+// start-up; until one is installed a request is written to the log as a warning.
+using TDocumentOpener = std::function<void(const std::string& Address)>;
+void SetDocumentOpener(TDocumentOpener Opener);
+
+class TfMain : public TDForm, public TGameHost {
+  Q_OBJECT
+
+ public:
+  // The creation sequence: delayed repaint, cube set, settings loaded (window place and both
+  // option groups), options applied (remaining time, cube file, board, status texts).
+  explicit TfMain(QWidget* Parent = nullptr);
+  // Saves the window place and both option groups.
+  ~TfMain() override;
+
+  TVorkleGame& Game() { return FGame; }
+  TDImage& DImage() { return *FDImage; }
+  TDTimer& Timer() { return FTimer; }
+  QMenuBar& MainMenu1() { return *FMainMenu1; }
+  std::string StatusText(int32_t Panel) const;
+
+  // Menu commands.
+  void NewGame1Click() { FGame.NewGame1Click(); }
+  void AbortGame1Click() { FGame.AbortGame1Click(); }
+  void Copy1Click();
+  void CopyBoardAsImage1Click();
+  void Manual1Click();
+
+  // The settings callback: window place, "Vorkle Options", "GUI Options".
+  void RWMainOptions(bool Save);
+  // Delayed call 0: repaints the board.
+  void RepaintBoard();
+
+  // TGameHost
+  void PlayGameOver() override;
+  void RequestRepaint() override;
+  void ProcessDelayedCalls() override;
+  void ResetTimer() override;
+  void SetDelayed(bool Delayed) override;
+  void CheckNewGame(bool Checked) override;
+  void SetStatusText(int32_t Panel, const std::string& Text) override;
+
+ protected:
+  // Closing during a game asks "Abort Game?" and closes only on "Yes".
+  void closeEvent(QCloseEvent* Event) override;
+
+ private:
+  QAction* AddItem(QMenu& Menu, const char* Name, const char* Caption, const QKeySequence& Shortcut,
+                   void (TfMain::*Handler)());
+  void BuildMenu();
+
+  TVorkleGame FGame;
+  TDTimer FTimer;
+  QMenuBar* FMainMenu1 = nullptr;
+  QAction* FNewGame1 = nullptr;
+  TDImage* FDImage = nullptr;
+  QStatusBar* FStatusBar = nullptr;
+  std::array<QLabel*, 2> FPanels{};
+  bool FRegistered = false;
+};
