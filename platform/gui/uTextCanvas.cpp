@@ -89,6 +89,11 @@ QFont MakeQFont(const TFont& F) {
 
 }  // namespace
 
+void InitTextRendering() {
+  // Qt reads this once, at the first text it draws; an explicit setting of the user wins.
+  if (!qEnvironmentVariableIsSet("QT_MAX_CACHED_GLYPH_SIZE")) qputenv("QT_MAX_CACHED_GLYPH_SIZE", "2048");
+}
+
 int32_t TFont::Size() const { return -ScaleRounded(Height, 72, PixelsPerInch > 0 ? PixelsPerInch : 96); }
 
 void TFont::SetSize(int32_t Points) { Height = -ScaleRounded(Points, PixelsPerInch > 0 ? PixelsPerInch : 96, 72); }
@@ -198,6 +203,7 @@ TTextCanvas::TTextCanvas() : TTextCanvas(TPixelBlock{}) {}
 
 TTextCanvas::TTextCanvas(const TPixelBlock& Block) : FImpl(std::make_unique<TImpl>()) {
   RequireApplication();
+  InitTextRendering();
   FImpl->Block = Block;
 }
 

@@ -1,0 +1,116 @@
+// Board fill of a full-HD view: the framework's composition against the same picture made with
+// plain QPainter calls (gradient, bevelled tiles, shadowed letters, veil) in the same run.
+#include <benchmark/benchmark.h>
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <memory>
+#include <string>
+
+#include "foundation/uRandom.h"
+#include "game/uBoardRender.h"
+
+namespace {
+
+constexpr int32_t ViewWidth = 1920;
+constexpr int32_t ViewHeight = 1080;
+
+void EnsureGuiApplication() {
+  if (QCoreApplication::instance() != nullptr) return;
+  static int Argc = 1;
+  static char Name[] = "game_bench";
+  static char* Argv[] = {Name, nullptr};
+  static QGuiApplication App(Argc, Argv);
+}
+
+// A cube set of 16 cubes with letters and "Qu", and a dealt board of Side x Side squares.
+struct TBenchBoard {
+  TCubes Cubes;
+  TBoard Board;
+  TBoardScene Scene;
+
+  explicit TBenchBoard(int32_t Side) {
+    for (int32_t I = 0; I < 16; ++I) {
+      TCube Cube;
+      for (int32_t K = 0; K < CubeSideCount; ++K)
+        Cube[static_cast<size_t>(K)] = K == 5 ? std::string("Qu") : std::string(1, static_cast<char>('A' + (I + 3 * K) % 26));
+      Cubes.Add(Cube);
+    }
+    RandSeed(1);
+    Board.Resize(Side, Side, Cubes);
+    Scene.Board = &Board;
+    Scene.Cubes = &Cubes;
+    Scene.KeepAspectRatio = true;
+    Scene.ShowCubeId = true;
+    Scene.GameRunning = false;
+  }
+};
+
+void BM_DrawBoard(benchmark::State& State) {
+  EnsureGuiApplication();
+  TBenchBoard B(static_cast<int32_t>(State.range(0)));
+  TDBitmap Bitmap;
+  Bitmap.SetSize(ViewWidth, ViewHeight, clNone);
+  for (auto _ : State) {
+    DrawBoard(Bitmap, B.Scene);
+    benchmark::DoNotOptimize(Bitmap.Data());
+  }
+  State.SetItemsProcessed(State.iterations() * B.Board.SquareCount);
+}
+BENCHMARK(BM_DrawBoard)->Arg(4)->Arg(64)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The same picture with QPainter alone: a two-way gradient, for each square a filled tile with
+// half-transparent light and dark bevel bands and a letter fitted by its font size, centred,
+// over a grey shadow; then a half-transparent veil.
+void BM_QPainterReference(benchmark::State& State) {
+  EnsureGuiApplication();
+  TBenchBoard B(static_cast<int32_t>(State.range(0)));
+  const int32_t Side = static_cast<int32_t>(State.range(0));
+  QImage Image(ViewWidth, ViewHeight, QImage::Format_RGB32);
+  const int32_t S = std::min(ViewWidth / Side, ViewHeight / Side);
+  const int32_t X0 = (ViewWidth - S * Side) / 2, Y0 = (ViewHeight - S * Side) / 2;
+  const int32_t L = std::max(S / 8, 1);
+  for (auto _ : State) {
+    QPainter P(&Image);
+    QLinearGradient Gradient(0, 0, ViewWidth, ViewHeight);
+    Gradient.setColorAt(0, QColor(0xE0, 0xE0, 0xE0));
+    Gradient.setColorAt(1, QColor(0x60, 0x60, 0x60));
+    P.fillRect(Image.rect(), Gradient);
+    for (int32_t Y = 0; Y < Side; ++Y)
+      for (int32_t X = 0; X < Side; ++X) {
+        const QRect Tile(X0 + X * S, Y0 + Y * S, S, S);
+        P.fillRect(Tile, Qt::white);
+        P.fillRect(QRect(Tile.left(), Tile.top(), S, L), QColor(255, 255, 255, 128));
+        P.fillRect(QRect(Tile.left(), Tile.top(), L, S), QColor(255, 255, 255, 128));
+        P.fillRect(QRect(Tile.left(), Tile.bottom() - L + 1, S, L), QColor(0, 0, 0, 128));
+        P.fillRect(QRect(Tile.right() - L + 1, Tile.top(), L, S), QColor(0, 0, 0, 128));
+      }
+    QFont Font(QStringLiteral("Liberation Sans"));
+    Font.setBold(true);
+    Font.setPixelSize(std::max((S - 2 * L) * 7 / 8, 4));
+    P.setFont(Font);
+    const int32_t Shadow = std::max(Font.pixelSize() / 20, 0);
+    for (int32_t Y = 0; Y < Side; ++Y)
+      for (int32_t X = 0; X < Side; ++X) {
+        const QString Text = QString::fromStdString(SquareText(B.Cubes, B.Board.Board[static_cast<size_t>(X + Y * Side)]));
+        const QRect Tile(X0 + X * S, Y0 + Y * S, S, S);
+        if (Shadow > 0) {
+          P.setPen(Qt::gray);
+          P.drawText(Tile.translated(Shadow, Shadow), Qt::AlignCenter, Text);
+        }
+        P.setPen(Qt::black);
+        P.drawText(Tile, Qt::AlignCenter, Text);
+      }
+    P.fillRect(Image.rect(), QColor(0xA0, 0xA0, 0xA0, 128));
+    P.end();
+    benchmark::DoNotOptimize(Image.bits());
+  }
+  State.SetItemsProcessed(State.iterations() * Side * Side);
+}
+BENCHMARK(BM_QPainterReference)->Arg(4)->Arg(64)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace

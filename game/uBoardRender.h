@@ -1,0 +1,51 @@
+// The board picture: background, one bevelled tile per square, optional cube numbers, the
+// letters fitted to their tiles and, while no game runs, a half-transparent veil.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/uTypes.h"
+#include "game/uCubes.h"
+#include "graphics/uDBitmap.h"
+
+class TVorkleGame;
+
+// Where the tiles of a board lie in a picture.
+struct TBoardGeometry {
+  int32_t BoardWidth = 0;
+  int32_t BoardHeight = 0;
+  int32_t S = 0;       // square size
+  int32_t X0 = 0;      // left edge of the board area
+  int32_t Y0 = 0;      // top edge of the board area
+  int32_t AW = 0;      // width of the board area
+  int32_t AH = 0;      // height of the board area
+  int32_t Bevel = 1;   // width of a tile's bevel
+
+  // Inclusive bounds of the tile in column X and row Y; neighbours touch without gaps.
+  TRect Tile(int32_t X, int32_t Y) const;
+};
+
+// Geometry of a BoardWidth x BoardHeight board (both > 0) in a Width x Height picture; with
+// KeepAspectRatio the tiles are squares, otherwise they fill the picture.
+TBoardGeometry BoardGeometry(int32_t Width, int32_t Height, int32_t BoardWidth, int32_t BoardHeight,
+                             bool KeepAspectRatio);
+
+// Everything the picture is drawn from.
+struct TBoardScene {
+  const TBoard* Board = nullptr;
+  const TCubes* Cubes = nullptr;
+  TColor Background = clAppWorkSpace;
+  TColor CubeBackground = clWindow;
+  TColor CubeText = clWindowText;
+  bool KeepAspectRatio = true;
+  bool ShowCubeId = false;
+  bool GameRunning = false;
+};
+
+// The cube numbers are shown from this square size on.
+inline constexpr int32_t MinCubeIdSquare = 40;
+
+// Composes the whole board picture in Bitmap (nothing for an empty bitmap).
+void DrawBoard(TDBitmap& Bitmap, const TBoardScene& Scene);
+// The same from the game's board, cube set, display options and running mark.
+void DrawBoard(TDBitmap& Bitmap, const TVorkleGame& Game);
