@@ -10,7 +10,7 @@ if ! command -v Xvfb >/dev/null 2>&1; then
   echo "SKIP: Xvfb is not installed"
   exit 77
 fi
-for tool in xdotool xclip openbox import python3; do
+for tool in xdotool xclip openbox python3; do
   command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
 done
 
@@ -63,24 +63,10 @@ echo "window $wid on $DISPLAY"
 timeout 5 xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || timeout 5 xdotool windowfocus --sync "$wid"
 sleep 0.5
 
-# Hash of the window's pixels, and one pixel as rrggbb.
-shot() { import -silent -window "$wid" rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
-pixel() {
-  import -silent -window "$wid" ppm:- 2>/dev/null | python3 -c '
-import sys
-data = sys.stdin.buffer.read()
-parts, pos = [], 0
-while len(parts) < 4:
-    while data[pos:pos + 1].isspace(): pos += 1
-    end = pos
-    while not data[end:end + 1].isspace(): end += 1
-    parts.append(data[pos:end]); pos = end
-pos += 1
-w, h = int(parts[1]), int(parts[2])
-x, y = int(sys.argv[1]) % w, int(sys.argv[2]) % h
-o = pos + 3 * (y * w + x)
-print("%02x%02x%02x %dx%d" % (data[o], data[o + 1], data[o + 2], w, h))' "$1" "$2"
-}
+# Hash of the window's pixels, and one pixel as "rrggbb WxH" (read from the X server).
+xshot=$(dirname "$0")/xshot.py
+shot() { python3 "$xshot" "$wid" | cut -d' ' -f1; }
+pixel() { python3 "$xshot" "$wid" "$1" "$2"; }
 
 # The idle board does not change; after Ctrl+N the veil goes and the countdown runs.
 idle1=$(shot); sleep 1.2; idle2=$(shot)

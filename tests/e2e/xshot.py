@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""Reads a window's pixels straight from the X server (core protocol GetImage over the local
+socket; no image tools needed). Usage:
+  xshot.py WINDOW          prints the MD5 of the pixels and the size, "md5 WxH"
+  xshot.py WINDOW X Y      prints the pixel's colour and the size, "rrggbb WxH"
+                           (negative X and Y count from the right and bottom edges)
+The display comes from $DISPLAY (":N"); the server must accept local clients without a cookie,
+as an Xvfb started without -auth does."""
+import hashlib
+import os
+import socket
+import struct
+import sys
+
+
+def recv_exact(sock, count):
+    data = b""
+    while len(data) < count:
+        chunk = sock.recv(count - len(data))
+        if not chunk:
+            raise SystemExit("X server closed the connection")
+        data += chunk
+    return data
+
+
+def connect():
+    display = os.environ["DISPLAY"].split(":")[1].split(".")[0]
+    sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    sock.connect("/tmp/.X11-unix/X" + display)
+    sock.sendall(struct.pack("<BxHHHHxx", 0x6C, 11, 0, 0, 0))  # little-endian, no authorization
+    head = recv_exact(sock, 8)
+    extra = struct.unpack("<H", head[6:8])[0] * 4
+    recv_exact(sock, extra)
+    if head[0] != 1:
+        raise SystemExit("X server refused the connection")
+    return sock
+
+
+def reply(sock):
+    head = recv_exact(sock, 32)
+    if head[0] != 1:
+        raise SystemExit("X error %d" % head[1])
+    length = struct.unpack("<I", head[4:8])[0] * 4
+    return head, recv_exact(sock, length)
+
+
+def main():
+    window = int(sys.argv[1], 0)
+    sock = connect()
+    sock.sendall(struct.pack("<BxHI", 14, 2, window))  # GetGeometry
+    head, _ = reply(sock)
+    width, height = struct.unpack("<HH", head[16:20])
+    sock.sendall(struct.pack("<BBHIhhHHI", 73, 2, 5, window, 0, 0, width, height, 0xFFFFFFFF))  # GetImage, ZPixmap
+    head, pixels = reply(sock)
+    if head[1] not in (24, 32) or len(pixels) < width * height * 4:
+        raise SystemExit("unexpected image depth %d" % head[1])
+    size = "%dx%d" % (width, height)
+    if len(sys.argv) == 2:
+        print(hashlib.md5(pixels[: width * height * 4]).hexdigest(), size)
+        return
+    x, y = int(sys.argv[2]) % width, int(sys.argv[3]) % height
+    b, g, r = pixels[4 * (y * width + x): 4 * (y * width + x) + 3]
+    print("%02x%02x%02x" % (r, g, b), size)
+
+
+if __name__ == "__main__":
+    main()
