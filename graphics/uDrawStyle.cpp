@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <numeric>
+#include <type_traits>
 #include <vector>
 
 #include "files/uFiles.h"
@@ -307,6 +309,7 @@ namespace {
 // Overlaps of target cells with source cells along one axis in the common grid where a source
 // cell is NewN units and a target cell SrcN units.
 struct TAxisWeights {
+  int32_t Unit;                 // the common factor of every weight, divided out
   std::vector<int32_t> First;   // first source index per target index
   std::vector<int32_t> Start;   // offset into Weight per target index (size NewN + 1)
   std::vector<uint32_t> Weight;
@@ -314,6 +317,9 @@ struct TAxisWeights {
 
 TAxisWeights AxisWeights(int32_t SrcN, int32_t NewN) {
   TAxisWeights A;
+  // Every cell boundary is a multiple of gcd(SrcN, NewN), so every weight is too; dividing it
+  // out keeps the sums small (an integer ratio gives weights of 1) and the quotients exact.
+  A.Unit = std::gcd(SrcN, NewN);
   A.First.resize(static_cast<size_t>(NewN));
   A.Start.resize(static_cast<size_t>(NewN) + 1);
   for (int32_t I = 0; I < NewN; ++I) {
@@ -322,20 +328,54 @@ TAxisWeights AxisWeights(int32_t SrcN, int32_t NewN) {
     A.First[static_cast<size_t>(I)] = S0;
     A.Start[static_cast<size_t>(I)] = static_cast<int32_t>(A.Weight.size());
     for (int32_t S = S0; S <= S1; ++S)
-      A.Weight.push_back(static_cast<uint32_t>(std::min(int64_t{S + 1} * NewN, Hi) - std::max(int64_t{S} * NewN, Lo)));
+      A.Weight.push_back(static_cast<uint32_t>(
+          (std::min(int64_t{S + 1} * NewN, Hi) - std::max(int64_t{S} * NewN, Lo)) / A.Unit));
   }
   A.Start[static_cast<size_t>(NewN)] = static_cast<int32_t>(A.Weight.size());
   return A;
 }
 
-// Sums[i] := (First ? 0 : Sums[i]) + Weight x Bytes[i] for the bytes of a source row.
-[[gnu::target_clones("avx2", "default")]] void AccumulateRow(uint32_t* __restrict Sums,
-                                                             const uint8_t* __restrict Bytes, int32_t Count,
-                                                             uint32_t Weight, bool First) {
-  if (First)
-    for (int32_t I = 0; I < Count; ++I) Sums[I] = Weight * Bytes[I];
+// Sums[i] := (First ? 0 : Sums[i]) + Weight x Bytes[i] for the bytes of a source row; the
+// sums are 16-bit where they stay below 2^16 (twice the bytes per instruction).
+template <class TSum>
+[[gnu::target_clones("avx2", "default")]] void AccumulateRow(TSum* __restrict Sums, const uint8_t* __restrict Bytes,
+                                                             int32_t Count, uint32_t Weight, bool First) {
+  const TSum W = static_cast<TSum>(Weight);
+  if (First && Weight == 1)
+    for (int32_t I = 0; I < Count; ++I) Sums[I] = Bytes[I];
+  else if (First)
+    for (int32_t I = 0; I < Count; ++I) Sums[I] = static_cast<TSum>(W * Bytes[I]);
+  else if (Weight == 1)
+    for (int32_t I = 0; I < Count; ++I) Sums[I] = static_cast<TSum>(Sums[I] + Bytes[I]);
   else
-    for (int32_t I = 0; I < Count; ++I) Sums[I] += Weight * Bytes[I];
+    for (int32_t I = 0; I < Count; ++I) Sums[I] = static_cast<TSum>(Sums[I] + W * Bytes[I]);
+}
+
+using TU32x4 = uint32_t __attribute__((vector_size(16)));
+using TU16x4 = uint16_t __attribute__((vector_size(8)));
+template <class TSum>
+using TSumx4 = std::conditional_t<sizeof(TSum) == 2, TU16x4, TU32x4>;
+
+// One target row from the column sums when every weighted sum stays below 2^32: the channels
+// of a pixel summed as one vector, each divided by Area exactly through Magic, the rounded-up
+// 2^64 / Area (the error stays below 2^-32, less than the smallest fraction 1 / Area).
+template <class TSum>
+[[gnu::target_clones("avx2", "default")]] void ResampleRow32(uint32_t* __restrict Out, const TSum* __restrict Sums,
+                                                             const TAxisWeights& Cols, int32_t NewX,
+                                                             uint64_t Magic) {
+  const auto Divide = [Magic](uint32_t A) {
+    return static_cast<uint32_t>((static_cast<unsigned __int128>(A) * Magic) >> 64);
+  };
+  for (int32_t I = 0; I < NewX; ++I) {
+    TU32x4 Acc = {0, 0, 0, 0};
+    const TSum* Sum = Sums + static_cast<size_t>(Cols.First[static_cast<size_t>(I)]) * 4;
+    for (int32_t K = Cols.Start[static_cast<size_t>(I)]; K < Cols.Start[static_cast<size_t>(I) + 1]; ++K, Sum += 4) {
+      TSumx4<TSum> V;
+      std::memcpy(&V, Sum, sizeof V);
+      Acc += Cols.Weight[static_cast<size_t>(K)] * __builtin_convertvector(V, TU32x4);
+    }
+    Out[I] = (Out[I] & 0xFF000000u) | Divide(Acc[0]) | Divide(Acc[1]) << 8 | Divide(Acc[2]) << 16;
+  }
 }
 
 // Exact division by a fixed divisor below 2^32 of dividends below 2^40, by one multiplication:
@@ -381,15 +421,23 @@ void TDBitmap::Resize(int32_t NewX, int32_t NewY, const TInterruptProcedure& Int
   Dst->TransparentColor = Src->TransparentColor;
 
   const int32_t W = Src->FWidth, H = Src->FHeight;
-  const uint64_t Area = uint64_t(W) * uint64_t(H);
   const TAxisWeights Cols = AxisWeights(W, NewX), Rows = AxisWeights(H, NewY);
+  // The area of a target cell in the reduced units of both axes.
+  const uint64_t Unit = uint64_t(Cols.Unit) * uint64_t(Rows.Unit);
+  const uint64_t Area = uint64_t(W) * uint64_t(H) / Unit;
   const bool Skip = Src->Transparent && Src->TransparentColor != clNone;
   const uint32_t SkipPixel = Skip ? Src->ColorToRGBStack(Src->TransparentColor) : 0;
   // Column sums of the source rows under one target row: four bytes per source pixel, each at
   // most 255 x H units; with transparency also the weight of see-through pixels per column.
   std::vector<uint32_t> Sums(static_cast<size_t>(W) * 4);
+  // Column sums reach 255 x the reduced height of a target cell; 16 bits suffice up to 257.
+  const bool Short = H / Rows.Unit <= 257;
+  std::vector<uint16_t> ShortSums(Short ? static_cast<size_t>(W) * 4 : 0);
   std::vector<uint32_t> Clear(Skip ? static_cast<size_t>(W) : 0);
   const TDivider Divide(Area);
+  // Sums of 255 x Area fit 32 bits for pictures up to about 16 million pixels (in reduced units).
+  const bool Narrow = !Skip && Area >= 2 && Area * 255 < (uint64_t{1} << 32);
+  const uint64_t Magic = Narrow ? static_cast<uint64_t>(((static_cast<unsigned __int128>(1) << 64) / Area) + 1) : 0;
   for (int32_t J = 0; J < NewY; ++J) {
     if (InterruptProcedure && InterruptProcedure(static_cast<int32_t>(int64_t{J} * 1024 / NewY))) break;
     std::fill(Clear.begin(), Clear.end(), 0);
@@ -398,12 +446,23 @@ void TDBitmap::Resize(int32_t NewX, int32_t NewY, const TInterruptProcedure& Int
       const int32_t SY = Rows.First[static_cast<size_t>(J)] + K - RowFrom;
       const uint32_t WY = Rows.Weight[static_cast<size_t>(K)];
       const uint32_t* SrcRow = Src->Row(SY);
-      AccumulateRow(Sums.data(), reinterpret_cast<const uint8_t*>(SrcRow), 4 * W, WY, K == RowFrom);
+      const uint8_t* Bytes = reinterpret_cast<const uint8_t*>(SrcRow);
+      if (Short && Narrow)
+        AccumulateRow(ShortSums.data(), Bytes, 4 * W, WY, K == RowFrom);
+      else
+        AccumulateRow(Sums.data(), Bytes, 4 * W, WY, K == RowFrom);
       if (Skip)
         for (int32_t X = 0; X < W; ++X)
           if ((SrcRow[X] & 0x00FFFFFF) == SkipPixel) Clear[static_cast<size_t>(X)] += WY;
     }
     uint32_t* Out = Dst->Row(J);
+    if (Narrow) {
+      if (Short)
+        ResampleRow32(Out, ShortSums.data(), Cols, NewX, Magic);
+      else
+        ResampleRow32(Out, Sums.data(), Cols, NewX, Magic);
+      continue;
+    }
     for (int32_t I = 0; I < NewX; ++I) {
       uint64_t S0 = 0, S1 = 0, S2 = 0, SeeThrough = 0;
       const int32_t From = Cols.Start[static_cast<size_t>(I)], To = Cols.Start[static_cast<size_t>(I) + 1];
@@ -416,7 +475,7 @@ void TDBitmap::Resize(int32_t NewX, int32_t NewY, const TInterruptProcedure& Int
         S2 += WX * Sum[2];
         if (Skip) SeeThrough += WX * Clear[First + static_cast<size_t>(K - From)];
       }
-      if (Skip && SeeThrough >= (Area >> 1))
+      if (Skip && SeeThrough * Unit >= ((Area * Unit) >> 1))
         Out[I] = SkipPixel;
       else
         Out[I] = (Out[I] & 0xFF000000u) | Divide(S0) | Divide(S1) << 8 | Divide(S2) << 16;

@@ -268,6 +268,48 @@ TEST(Resize, TransparencyRule) {
   EXPECT_EQ(PixelAt(D, 1, 0) & 0xFFFFFF, 0x00DFBFDFu);
 }
 
+// Reference: target pixel (i, j) as the area-weighted average over the unit grid, directly.
+uint32_t AreaAverage(const TDBitmap& S, int32_t NewX, int32_t NewY, int32_t I, int32_t J) {
+  const int64_t W = S.Width(), H = S.Height();
+  uint64_t Sum[3] = {0, 0, 0};
+  for (int64_t SY = 0; SY < H; ++SY)
+    for (int64_t SX = 0; SX < W; ++SX) {
+      const int64_t OX = std::min((SX + 1) * NewX, (I + 1) * W) - std::max(SX * NewX, I * W);
+      const int64_t OY = std::min((SY + 1) * NewY, (J + 1) * H) - std::max(SY * NewY, J * H);
+      if (OX <= 0 || OY <= 0) continue;
+      const uint32_t P = S.GetPixelAddr(int32_t(SX), int32_t(SY))->L;
+      for (int K = 0; K < 3; ++K) Sum[K] += uint64_t(OX * OY) * ((P >> (8 * K)) & 0xFF);
+    }
+  uint32_t R = 0;
+  for (int K = 0; K < 3; ++K) R |= uint32_t(Sum[K] / uint64_t(W * H)) << (8 * K);
+  return R;
+}
+
+struct TResizeCase {
+  int32_t W, H, NewX, NewY;
+};
+
+TEST(Resize, MatchesTheAreaAverageDefinition) {
+  RandSeed(21);
+  const TResizeCase Cases[] = {{9, 6, 3, 2}, {7, 5, 3, 4}, {5, 3, 8, 7}, {13, 11, 5, 11}, {4, 9, 4, 2}, {1, 7, 3, 2}};
+  for (const TResizeCase& C : Cases)
+    for (bool SeeThroughPath : {false, true}) {
+      TDBitmap S, D;
+      S.SetSize(C.W, C.H, clBlack);
+      for (int32_t Y = 0; Y < C.H; ++Y)
+        for (int32_t X = 0; X < C.W; ++X) S.GetPixelAddr(X, Y)->L = uint32_t(Random(1 << 24)) | 0x01000000u;
+      // A transparent colour that no pixel has takes the general path without changing the result.
+      S.Transparent = SeeThroughPath;
+      S.TransparentColor = SeeThroughPath ? 0x01000000 : clNone;
+      D.Resize(C.NewX, C.NewY, nullptr, &S);
+      ASSERT_EQ(D.Width(), C.NewX);
+      for (int32_t J = 0; J < C.NewY; ++J)
+        for (int32_t I = 0; I < C.NewX; ++I)
+          ASSERT_EQ(PixelAt(D, I, J) & 0xFFFFFF, AreaAverage(S, C.NewX, C.NewY, I, J))
+              << C.W << "x" << C.H << " -> " << C.NewX << "x" << C.NewY << " at " << I << "," << J;
+    }
+}
+
 TEST(Resize, InterruptLeavesRemainingRows) {
   TDBitmap S;
   S.SetSize(4, 8, clWhite);
