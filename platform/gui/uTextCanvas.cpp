@@ -21,6 +21,8 @@
 namespace {
 
 constexpr int32_t NoColor = 0x1FFFFFFF;
+// Qt keeps rendered glyphs up to this em size in its glyph cache.
+constexpr int32_t LargeGlyphSize = 64;
 
 struct TFamilyAlias {
   std::string_view Name;
@@ -84,15 +86,13 @@ QFont MakeQFont(const TFont& F) {
     const int32_t Cell = QFontMetrics(Q).height();
     if (Cell > 0) Q.setPixelSize(std::max(ScaleRounded(F.Height, F.Height, Cell), 1));
   }
+  // Glyphs this large are filled from their outlines on every output; hinting them costs much
+  // and shows nothing at this size.
+  if (Q.pixelSize() > LargeGlyphSize) Q.setHintingPreference(QFont::PreferNoHinting);
   return Q;
 }
 
 }  // namespace
-
-void InitTextRendering() {
-  // Qt reads this once, at the first text it draws; an explicit setting of the user wins.
-  if (!qEnvironmentVariableIsSet("QT_MAX_CACHED_GLYPH_SIZE")) qputenv("QT_MAX_CACHED_GLYPH_SIZE", "2048");
-}
 
 int32_t TFont::Size() const { return -ScaleRounded(Height, 72, PixelsPerInch > 0 ? PixelsPerInch : 96); }
 
@@ -203,7 +203,6 @@ TTextCanvas::TTextCanvas() : TTextCanvas(TPixelBlock{}) {}
 
 TTextCanvas::TTextCanvas(const TPixelBlock& Block) : FImpl(std::make_unique<TImpl>()) {
   RequireApplication();
-  InitTextRendering();
   FImpl->Block = Block;
 }
 

@@ -51,12 +51,6 @@ struct TTextSize {
   friend bool operator==(const TTextSize&, const TTextSize&) = default;
 };
 
-// Lets Qt keep rendered glyphs of every size in its glyph cache instead of filling the outlines
-// of large glyphs again on every output (board letters are drawn many times per picture, up to
-// hundreds of pixels high). Takes effect when called before the program draws its first text;
-// every canvas calls it, so programs need not, but calling it at start-up makes it certain.
-void InitTextRendering();
-
 // A canvas on a pixel block (or, made without one, for measuring only). Text is placed by the
 // top-left corner of its character cell, never clipped; a solid brush fills the cell first.
 // Needs a QGuiApplication (std::logic_error without one).
