@@ -1,0 +1,292 @@
+// The main window: menu, status texts, clipboard commands, closing during a game, the game
+// clock and the settings it loads at creation and writes when it is destroyed.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QMenu>
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "files/uWatch.h"
+#include "foundation/uDTimer.h"
+#include "foundation/uRandom.h"
+#include "foundation/uTranslate.h"
+#include "game/uMain.h"
+#include "numbers/uOutputFormat.h"
+#include "settings/uDIniFile.h"
+#include "shell/uCommon.h"
+#include "tests/files/FileTestKit.h"
+
+namespace {
+
+// The lines of a settings file's section, "key=value" each, in file order.
+std::vector<std::string> SectionLines(const std::string& Text, const std::string& Section) {
+  std::vector<std::string> Lines;
+  std::istringstream In(Text);
+  std::string Line;
+  bool Inside = false;
+  while (std::getline(In, Line)) {
+    if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+    if (!Line.empty() && Line.front() == '[') {
+      Inside = Line == "[" + Section + "]";
+      continue;
+    }
+    if (Inside && !Line.empty()) Lines.push_back(Line);
+  }
+  return Lines;
+}
+
+bool HasLine(const std::vector<std::string>& Lines, const std::string& Line) {
+  for (const std::string& L : Lines)
+    if (L == Line) return true;
+  return false;
+}
+
+class MainTest : public filetest::TFileTest {
+ protected:
+  static void SetUpTestSuite() {
+    static int Argc = 1;
+    static char Name[] = "game_tests";
+    static char* Argv[] = {Name, nullptr};
+    if (QCoreApplication::instance() == nullptr) App = std::make_unique<QApplication>(Argc, Argv);
+  }
+  static void TearDownTestSuite() { App.reset(); }
+
+  void SetUp() override {
+    TFileTest::SetUp();
+    SetLocaleFormats(TLocaleFormats());
+    SetTranslator({});
+    ResetGlobalOptions();
+    RandSeed(5);
+    const char* Source = std::getenv("VORKLE_SOURCE_DIR");
+    ASSERT_NE(Source, nullptr);
+    CubeFile = std::string(Source) + "/data/Cubes/English 1986 (easy).csv";
+    IniName = PathOf("Vorkle.ini");
+  }
+
+  void TearDown() override {
+    Main.reset();
+    SetMainIni(nullptr);
+    Ini.reset();
+    SetSoundEventPlayer({});
+    SetDocumentOpener({});
+    ClearDelayedCalls();
+    WatchClear();
+    TFileTest::TearDown();
+  }
+
+  // Opens the settings file (with Text as its content when given) and creates the window.
+  void Create(const std::string& Text = "") {
+    filetest::WriteAll(IniName, "\xEF\xBB\xBF\r\n[Vorkle Options]\r\nCubesFileName=" + CubeFile + "\r\n" + Text);
+    Ini = std::make_unique<TDIniFile>(IniName);
+    SetMainIni(Ini.get());
+    Main = std::make_unique<TfMain>();
+  }
+
+  // Destroys the window and the settings file, and returns the file's bytes.
+  std::string Finish() {
+    Main.reset();
+    SetMainIni(nullptr);
+    Ini.reset();
+    return filetest::ReadAll(IniName);
+  }
+
+  QAction* Item(const char* Name) { return Main->findChild<QAction*>(Name); }
+
+  static std::unique_ptr<QApplication> App;
+  std::string CubeFile;
+  std::string IniName;
+  std::unique_ptr<TDIniFile> Ini;
+  std::unique_ptr<TfMain> Main;
+};
+
+std::unique_ptr<QApplication> MainTest::App;
+
+TEST_F(MainTest, MenuItemsCaptionsAndShortcuts) {
+  Create();
+  std::vector<std::string> Titles;
+  for (QAction* Top : Main->MainMenu1().actions()) Titles.push_back(Top->text().toStdString());
+  EXPECT_EQ(Titles, (std::vector<std::string>{"File", "Edit", "Options", "Help"}));
+  struct Case {
+    const char* Menu;
+    const char* Name;
+    const char* Caption;
+    QKeySequence Shortcut;
+  };
+  const Case Cases[] = {
+      {"File1", "NewGame1", "New Game", QKeySequence(Qt::CTRL | Qt::Key_N)},
+      {"File1", "AbortGame1", "Abort Game", QKeySequence()},
+      {"Edit1", "Copy1", "Copy Board as Text", QKeySequence()},
+      {"Edit1", "CopyBoardAsImage1", "Copy Board as Image", QKeySequence()},
+      {"Help1", "Manual1", "Manual", QKeySequence(Qt::Key_F1)},
+  };
+  for (const Case& C : Cases) {
+    QMenu* Menu = Main->findChild<QMenu*>(C.Menu);
+    ASSERT_NE(Menu, nullptr) << C.Menu;
+    QAction* Action = Item(C.Name);
+    ASSERT_NE(Action, nullptr) << C.Name;
+    EXPECT_TRUE(Menu->actions().contains(Action)) << C.Name;
+    EXPECT_EQ(Action->text().toStdString(), C.Caption);
+    EXPECT_EQ(Action->shortcut(), C.Shortcut) << C.Name;
+  }
+  EXPECT_TRUE(Item("NewGame1")->isCheckable());
+  EXPECT_FALSE(Item("NewGame1")->isChecked()) << "no game runs at start-up";
+}
+
+TEST_F(MainTest, WindowLayoutAndStatusTextsAfterCreation) {
+  Create();
+  EXPECT_EQ(Main->windowTitle().toStdString(), "Vorkle");
+  EXPECT_EQ(Main->Name(), "fMain");
+  EXPECT_EQ(Main->StatusText(RemainTimePanel), "Remain time: 3:00");
+  EXPECT_EQ(Main->StatusText(BoardPanel), "16 cubes placed on 4\u00D74 board.");
+  EXPECT_EQ(Main->DImage().DisplayMode(), dmCustom);
+  EXPECT_EQ(Main->DImage().Zoom(), 1.0);
+  EXPECT_EQ(Main->Timer().Interval(), 250u);
+  EXPECT_TRUE(Main->Timer().ActiveOnly());
+  Main->show();
+  QApplication::processEvents();
+  EXPECT_EQ(Main->DImage().width(), DesignClientWidth);
+  EXPECT_EQ(Main->DImage().height(), DesignClientHeight);
+  EXPECT_EQ(Main->font().pixelSize(), FormFontHeight);
+}
+
+TEST_F(MainTest, OptionsAndPlaceAreLoadedBeforeTheyAreApplied) {
+  Create("Width=5\r\nHeight=3\r\nGameTime=65000\r\n[fMain]\r\nLeft=40\r\nTop=30\r\nWidth=300\r\nHeight=320\r\n");
+  EXPECT_EQ(Main->StatusText(BoardPanel), "16 cubes placed on 5\u00D73 board.");
+  EXPECT_EQ(Main->StatusText(RemainTimePanel), "Remain time: 1:05");
+  EXPECT_EQ(Main->Game().Board.SquareCount, 15);
+  EXPECT_EQ(Main->pos(), QPoint(40, 30));
+  EXPECT_EQ(Main->size(), QSize(300, 320));
+}
+
+TEST_F(MainTest, CopyBoardAsTextPutsFourLinesOfFourSquares) {
+  Create();
+  QGuiApplication::clipboard()->clear();
+  Item("Copy1")->trigger();
+  const std::string Text = QGuiApplication::clipboard()->text().toStdString();
+  ASSERT_FALSE(Text.empty());
+  EXPECT_EQ(Text.back(), '\n');
+  EXPECT_EQ(Text, Main->Game().Board.BoardText(Main->Game().Cubes));
+  std::istringstream In(Text);
+  std::string Line;
+  int Lines = 0;
+  while (std::getline(In, Line)) {
+    ++Lines;
+    EXPECT_EQ(std::count(Line.begin(), Line.end(), '\t'), 3) << Line;
+    EXPECT_EQ(Line.find('\r'), std::string::npos);
+  }
+  EXPECT_EQ(Lines, 4);
+}
+
+TEST_F(MainTest, CopyBoardAsImagePutsTheViewsPicture) {
+  Create();
+  Main->show();
+  QApplication::processEvents();
+  Main->DImage().repaint();
+  QGuiApplication::clipboard()->setText("x");
+  Item("CopyBoardAsImage1")->trigger();
+  const QImage Picture = QGuiApplication::clipboard()->image();
+  ASSERT_FALSE(Picture.isNull());
+  EXPECT_EQ(Picture.size(), Main->DImage().size());
+  const TDBitmap& Buffer = Main->DImage().Bitmap();
+  const QRgb Expected = Buffer.GetPixelAddr(100, 100)->L & 0xFFFFFF;
+  EXPECT_EQ(Picture.pixel(100, 100) & 0xFFFFFF, Expected);
+}
+
+TEST_F(MainTest, ClosingDuringAGameAsksFirst) {
+  Create();
+  Main->show();
+  EXPECT_TRUE(Main->close()) << "no game: closes without a question";
+  EXPECT_TRUE(Presenter.Shown.empty());
+
+  struct Case {
+    const char* Answer;
+    bool Closes;
+  };
+  for (const Case& C : {Case{"&No", false}, Case{"&Yes", true}}) {
+    Main->show();
+    Item("NewGame1")->trigger();
+    ASSERT_TRUE(Main->Game().NewGame1Checked());
+    Presenter.Shown.clear();
+    Presenter.Script = {C.Answer};
+    EXPECT_EQ(Main->close(), C.Closes) << C.Answer;
+    ASSERT_EQ(Presenter.Shown.size(), 1u);
+    EXPECT_EQ(Presenter.Shown[0].Text, "Abort Game?");
+    EXPECT_EQ(Presenter.Shown[0].Buttons, (std::vector<std::string>{"&Yes", "&No"}));
+    EXPECT_TRUE(Main->Game().NewGame1Checked()) << "closing does not end the game";
+  }
+}
+
+TEST_F(MainTest, NewGameRunsTheClockAndGameOverSounds) {
+  std::vector<std::string> Played;
+  SetSoundEventPlayer([&](std::string_view Name) { Played.emplace_back(Name); });
+  Create("GameTime=500\r\n");
+  Item("NewGame1")->trigger();
+  EXPECT_TRUE(Item("NewGame1")->isChecked());
+  EXPECT_EQ(Main->StatusText(RemainTimePanel), "Remain time: 0:01");
+  RunIdlePass();  // the reset makes the first tick follow at once
+  EXPECT_EQ(Main->Game().RemainTime(), 250);
+  Main->Game().TimerTimer();
+  EXPECT_EQ(Main->Game().RemainTime(), 0);
+  EXPECT_EQ(Played, (std::vector<std::string>{"Game Over"}));
+  EXPECT_FALSE(Item("NewGame1")->isChecked());
+  EXPECT_EQ(Main->StatusText(RemainTimePanel), "Remain time: 0:00");
+
+  SetSoundEventPlayer({});
+  Item("AbortGame1")->trigger();
+  EXPECT_TRUE(Log.Has("Sound event \"Game Over\"", mlDebug)) << "without a player the event is logged";
+}
+
+TEST_F(MainTest, DelayedCallZeroRepaintsTheBoardWhileTheWindowExists) {
+  Create();
+  Main->show();
+  QApplication::processEvents();
+  Main->DImage().repaint();
+  ASSERT_FALSE(Main->DImage().NeedFill());
+  SetDelayed(false);
+  RequestDelayedCall(0);
+  ProcessDelayedCalls();
+  EXPECT_TRUE(Main->DImage().NeedFill());
+  Main.reset();
+  RequestDelayedCall(0);
+  ProcessDelayedCalls();  // the slot no longer reaches the destroyed window
+}
+
+TEST_F(MainTest, ManualOpensTheRulesPage) {
+  Create();
+  std::vector<std::string> Opened;
+  SetDocumentOpener([&](const std::string& Address) { Opened.push_back(Address); });
+  Item("Manual1")->trigger();
+  EXPECT_EQ(Opened, (std::vector<std::string>{std::string(ManualAddress)}));
+}
+
+TEST_F(MainTest, SettingsAreWrittenWhenTheWindowIsDestroyed) {
+  Create();
+  Main->move(25, 35);
+  Main->Game().GameParams[voWidth].Num = 6;
+  Main->Game().GUIParams[goShowCubeId].Num = 1;
+  const std::string Text = Finish();
+  ASSERT_GE(Text.size(), 5u);
+  EXPECT_EQ(Text.substr(0, 5), "\xEF\xBB\xBF\r\n");
+  const auto Window = SectionLines(Text, "fMain");
+  EXPECT_TRUE(HasLine(Window, "Left=25"));
+  EXPECT_TRUE(HasLine(Window, "Top=35"));
+  EXPECT_TRUE(HasLine(Window, "WindowState=wsNormal"));
+  const auto Game = SectionLines(Text, "Vorkle Options");
+  EXPECT_TRUE(HasLine(Game, "GameTime=180000"));
+  EXPECT_TRUE(HasLine(Game, "Width=6"));
+  EXPECT_TRUE(HasLine(Game, "Height=4"));
+  EXPECT_TRUE(HasLine(Game, "CubesFileName=" + CubeFile));
+  const auto GUI = SectionLines(Text, "GUI Options");
+  EXPECT_EQ(GUI.size(), 6u);
+  EXPECT_TRUE(HasLine(GUI, "ShowCubeId=true") || HasLine(GUI, "ShowCubeId=1")) << Text;
+}
+
+}  // namespace

@@ -1,0 +1,281 @@
+// The window base: font, colour and background from the global options, icon files, keeping
+// on the work area, centring, layout helpers and the stored window place; the global options
+// in the settings file.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "settings/uDIniFile.h"
+#include "shell/uCommon.h"
+#include "shell/uDForm.h"
+#include "tests/files/FileTestKit.h"
+
+namespace {
+
+class DFormTest : public filetest::TFileTest {
+ protected:
+  static void SetUpTestSuite() {
+    static int Argc = 1;
+    static char Name[] = "shell_tests";
+    static char* Argv[] = {Name, nullptr};
+    if (QCoreApplication::instance() == nullptr) App = std::make_unique<QApplication>(Argc, Argv);
+  }
+  static void TearDownTestSuite() { App.reset(); }
+
+  void SetUp() override {
+    TFileTest::SetUp();
+    ResetGlobalOptions();
+    Ini = std::make_unique<TDIniFile>(PathOf("Vorkle.ini"));
+  }
+  void TearDown() override {
+    SetMainForm(nullptr);
+    SetMainIni(nullptr);
+    Ini.reset();
+    ResetGlobalOptions();
+    TFileTest::TearDown();
+  }
+
+  static TRect WorkArea() {
+    const QRect A = QGuiApplication::primaryScreen()->availableGeometry();
+    return {A.left(), A.top(), A.left() + A.width(), A.top() + A.height()};
+  }
+
+  static std::unique_ptr<QApplication> App;
+  std::unique_ptr<TDIniFile> Ini;
+};
+
+std::unique_ptr<QApplication> DFormTest::App;
+
+// Pixel of a bitmap as 0x00RRGGBB.
+uint32_t PixelRGB(const TDBitmap& B, int32_t X, int32_t Y) { return B.GetPixelAddr(X, Y)->L & 0xFFFFFF; }
+uint32_t ColorRGB(TColor C) {
+  const uint32_t V = static_cast<uint32_t>(ResolveColor(C)) & 0xFFFFFF;
+  return ((V & 0xFF) << 16) | (V & 0xFF00) | ((V >> 16) & 0xFF);
+}
+
+TEST(KeepOnArea, MovesTheWindowOntoTheWorkArea) {
+  const TRect Area{0, 30, 800, 600};  // right and bottom exclusive
+  struct Case {
+    TPoint Pos;
+    int32_t W, H;
+    TPoint Expected;
+  };
+  const Case Cases[] = {
+      {{10, 40}, 200, 100, {10, 40}},     // inside
+      {{700, 40}, 200, 100, {600, 40}},   // overhangs right
+      {{10, 550}, 200, 100, {10, 500}},   // overhangs below
+      {{-50, 0}, 200, 100, {0, 30}},      // starts left of and above the area
+      {{900, 900}, 200, 100, {600, 500}}, // wholly outside
+      {{100, 100}, 1000, 700, {0, 30}},   // larger than the area: the top-left corner shows
+  };
+  for (const Case& C : Cases) {
+    const TPoint P = KeepOnArea(C.Pos, C.W, C.H, Area);
+    EXPECT_EQ(P, C.Expected) << C.Pos.X << "," << C.Pos.Y;
+  }
+}
+
+TEST_F(DFormTest, IconFileByWindowName) {
+  for (const char* File : {"Vorkle.png", "Sounds.ico", "Sounds.png", "Splash.png", "fOptions.ico"})
+    filetest::WriteAll(PathOf(File), "x");
+  const std::string Folder = Dir.string() + "/";
+  struct Case {
+    const char* Name;
+    const char* Expected;
+  };
+  const Case Cases[] = {
+      {"fMain", "Vorkle.png"},     // the main window takes the program's name
+      {"fSounds", "Sounds.ico"},   // ".ico" before ".png"
+      {"Splash", "Splash.png"},    // no leading "f": the whole name
+      {"fOptions", ""},            // "Options" has no file ("fOptions.ico" is not looked for)
+      {"fAbout", ""},
+  };
+  for (const Case& C : Cases) {
+    const std::string Expected = *C.Expected ? Folder + C.Expected : "";
+    EXPECT_EQ(FormIconFile(C.Name, Folder), Expected) << C.Name;
+  }
+}
+
+TEST_F(DFormTest, FontColourAndBackgroundFromTheGlobalOptions) {
+  GlobalParams()[goWindowBackgroundColor].Num = 0x00305070;
+  for (bool Texture : {false, true}) {
+    GlobalParams()[goWindowBackgroundTexture].Num = Texture;
+    TDForm Form("fTest");
+    Form.resize(120, 90);
+    EXPECT_EQ(Form.font().pixelSize(), FormFontHeight);
+    EXPECT_EQ(Form.Color(), 0x00305070);
+    EXPECT_EQ(Form.palette().color(QPalette::Window), QColor(0x70, 0x50, 0x30));
+    EXPECT_EQ(Form.Background(), baGradient);
+    Form.BuildBackground(false);
+    const TDBitmap& B = Form.BackBitmap();
+    ASSERT_EQ(B.Width(), 120);
+    ASSERT_EQ(B.Height(), 90);
+    const bool Plain = PixelRGB(B, 0, 0) == ColorRGB(0x00305070) && PixelRGB(B, 119, 89) == ColorRGB(0x00305070) &&
+                       PixelRGB(B, 60, 45) == ColorRGB(0x00305070);
+    EXPECT_EQ(Plain, !Texture) << "texture " << Texture;
+    Form.SetBackground(baNone);
+    EXPECT_TRUE(Form.BackBitmap().Empty());
+  }
+}
+
+TEST_F(DFormTest, BackgroundFollowsSizeAndColour) {
+  GlobalParams()[goWindowBackgroundTexture].Num = 0;
+  TDForm Form("fTest");
+  Form.resize(50, 40);
+  Form.BuildBackground(false);
+  Form.SetColor(0x000000FF);
+  Form.BuildBackground(false);
+  EXPECT_EQ(PixelRGB(Form.BackBitmap(), 10, 10), ColorRGB(0x000000FF)) << "a new colour rebuilds";
+  Form.resize(70, 40);
+  Form.BuildBackground(false);
+  EXPECT_EQ(Form.BackBitmap().Width(), 70);
+  EXPECT_EQ(PixelRGB(Form.BackBitmap(), 69, 39), ColorRGB(0x000000FF));
+}
+
+TEST_F(DFormTest, CentredOverTheActiveOrMainWindow) {
+  TDForm Owner("fMain");
+  Owner.setGeometry(100, 80, 400, 300);
+  SetMainForm(&Owner);
+  TDForm Dialog("fDialog");
+  Dialog.resize(101, 51);
+  const TPoint P = Dialog.CenterPoint();
+  EXPECT_EQ(P, (TPoint{100 + (400 - 101) / 2, 80 + (300 - 51) / 2}));
+  Dialog.Center();
+  EXPECT_EQ(Dialog.pos(), QPoint(P.X, P.Y));
+  SetMainForm(nullptr);
+  const TRect A = WorkArea();
+  EXPECT_EQ(Dialog.CenterPoint(), (TPoint{A.Left + (A.Right - A.Left - 101) / 2, A.Top + (A.Bottom - A.Top - 51) / 2}));
+}
+
+TEST_F(DFormTest, AlignHelpersLeaveEightPixels) {
+  TDForm Form("fTest");
+  Form.resize(300, 200);
+  QPushButton Button(&Form);
+  Button.setGeometry(20, 30, 50, 24);
+  Form.AlignControlRight(Button);
+  EXPECT_EQ(Button.geometry(), QRect(20, 30, 300 - 20 - 8, 24));
+  Form.AlignControlBottom(Button, true);
+  EXPECT_EQ(Button.geometry(), QRect(20, 200 - 24 - 8, 272, 24));
+  Button.setGeometry(20, 30, 50, 24);
+  Form.AlignControlBottom(Button, false);
+  EXPECT_EQ(Button.geometry(), QRect(20, 30, 50, 200 - 30 - 8));
+}
+
+TEST_F(DFormTest, WindowPlaceRoundTripsThroughTheSettings) {
+  {
+    TDForm Form("fPlace");
+    Form.setGeometry(33, 44, 300, 200);
+    RWFormPos(Form, *Ini, true);
+  }
+  EXPECT_EQ(Ini->ReadString("fPlace", "WindowState", ""), "wsNormal");
+  EXPECT_EQ(Ini->ReadNum("fPlace", "Left", int32_t{0}), 33);
+  EXPECT_EQ(Ini->ReadNum("fPlace", "Top", int32_t{0}), 44);
+  EXPECT_EQ(Ini->ReadNum("fPlace", "Width", int32_t{0}), 300);
+  EXPECT_EQ(Ini->ReadNum("fPlace", "Height", int32_t{0}), 200);
+  TDForm Again("fPlace");
+  Again.resize(10, 10);
+  RWFormPos(Again, *Ini, false);
+  EXPECT_EQ(Again.pos(), QPoint(33, 44));
+  EXPECT_EQ(Again.size(), QSize(300, 200));
+}
+
+TEST_F(DFormTest, MissingPlaceCentresAndFixedSizeWindowsKeepTheirSize) {
+  TDForm Fixed("fFixed");
+  Fixed.setFixedSize(120, 80);
+  RWFormPos(Fixed, *Ini, false);
+  const TRect A = WorkArea();
+  EXPECT_EQ(Fixed.pos(), QPoint(A.Left + (A.Right - A.Left - 120) / 2, A.Top + (A.Bottom - A.Top - 80) / 2));
+  RWFormPos(Fixed, *Ini, true);
+  EXPECT_TRUE(Ini->ValueExists("fFixed", "Left"));
+  EXPECT_FALSE(Ini->ValueExists("fFixed", "Width")) << "only sizeable windows store their size";
+  EXPECT_FALSE(Ini->ValueExists("fFixed", "WindowState"));
+}
+
+TEST_F(DFormTest, StoredPlacePartlyOffTheScreenIsShownOnTheWorkArea) {
+  const TRect A = WorkArea();
+  Ini->WriteNum("fOff", "Left", int32_t{A.Right - 50});
+  Ini->WriteNum("fOff", "Top", int32_t{-300});
+  TDForm Form("fOff");
+  Form.resize(200, 150);
+  RWFormPos(Form, *Ini, false);
+  Form.show();
+  QApplication::processEvents();
+  const QRect Frame = Form.frameGeometry();
+  EXPECT_GE(Frame.left(), A.Left);
+  EXPECT_GE(Frame.top(), A.Top);
+  EXPECT_LE(Frame.left() + Frame.width(), A.Right);
+  EXPECT_LE(Frame.top() + Frame.height(), A.Bottom);
+}
+
+TEST_F(DFormTest, VisibilityIsKeptByTheVisibleVariant) {
+  TDForm Form("fTool");
+  Form.resize(100, 100);
+  RWFormPosV(Form, *Ini, true);
+  EXPECT_FALSE(Ini->ReadBool("fTool", "Visible", true));
+  Ini->WriteBool("fTool", "Visible", true);
+  RWFormPosV(Form, *Ini, false);
+  EXPECT_TRUE(Form.isVisible());
+}
+
+TEST_F(DFormTest, FinishCreateRunsTheSettingsCallbackToLoad) {
+  class TLoading : public TDForm {
+   public:
+    explicit TLoading(std::vector<bool>& Calls) : TDForm("fLoading") {
+      OnRWOptions = [&Calls](TDForm&, bool Save) { Calls.push_back(Save); };
+      FinishCreate();
+    }
+  };
+  std::vector<bool> Calls;
+  TLoading Form(Calls);
+  EXPECT_EQ(Calls, (std::vector<bool>{false}));
+}
+
+TEST_F(DFormTest, GlobalOptionsInTheSettingsFile) {
+  SetMainIni(Ini.get());
+  struct Case {
+    TGlobalOption Option;
+    const char* Key;
+    int32_t Default;
+  };
+  const Case Cases[] = {
+      {goStartMenuIcon, "StartMenuIcon", 1},
+      {goDesktopIcon, "DesktopIcon", 1},
+      {goQuickLaunchIcon, "QuickLaunchIcon", 1},
+      {goRunAfterStartUp, "RunAfterStartUp", 0},
+      {goShowSplashScreenWhenApplicationStarts, "ShowSplashScreenWhenApplicationStarts", 1},
+      {goWindowBackgroundTexture, "WindowBackgroundTexture", 1},
+      {goWindowBackgroundColor, "WindowBackgroundColor", clBtnFace},
+      {goAutomaticallyCheckForUpdate, "AutomaticallyCheckForUpdate", 1},
+      {goCheckForUpdateDaysPeriod, "CheckForUpdateDaysPeriod", 14},
+  };
+  for (const Case& C : Cases) {
+    EXPECT_EQ(GlobalOptions()[C.Option].Name, C.Key);
+    EXPECT_EQ(GlobalOptions()[C.Option].Default, C.Default) << C.Key;
+    EXPECT_TRUE(IsDefaultParam(GlobalOptions()[C.Option], GlobalParams()[C.Option])) << C.Key;
+  }
+  EXPECT_EQ(GlobalOptions()[goCheckForUpdateDaysPeriod].Maximum, 365);
+  Ini->WriteString("Options", "ViewSplashScreen", "1");
+  Ini->WriteString("Options", "AutomaticallyCheckForUpdate", "1");
+  Ini->WriteString(std::string(GlobalOptionsSection), "CheckForUpdateDaysPeriod", "400");
+  Ini->WriteString(std::string(GlobalOptionsSection), "WindowBackgroundTexture", "false");
+  RWCommon(false);
+  EXPECT_EQ(GlobalParams()[goCheckForUpdateDaysPeriod].Num, 365) << "clamped to the range";
+  EXPECT_FALSE(WindowBackgroundTexture());
+  EXPECT_TRUE(GlobalOptionOn(goDesktopIcon)) << "missing keys take the default";
+  SetLastUpdate(46000.5);
+  RWCommon(true);
+  EXPECT_FALSE(Ini->ValueExists("Options", "ViewSplashScreen"));
+  EXPECT_FALSE(Ini->ValueExists("Options", "AutomaticallyCheckForUpdate"));
+  EXPECT_TRUE(Ini->ValueExists("Options", "LastUpdate"));
+  for (const Case& C : Cases) EXPECT_TRUE(Ini->ValueExists(std::string(GlobalOptionsSection), C.Key)) << C.Key;
+  ResetGlobalOptions();
+  RWCommon(false);
+  EXPECT_DOUBLE_EQ(LastUpdate(), 46000.5);
+  EXPECT_EQ(GlobalParams()[goCheckForUpdateDaysPeriod].Num, 365);
+}
+
+}  // namespace
