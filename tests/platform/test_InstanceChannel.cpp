@@ -79,7 +79,12 @@ TEST(InstanceLock, OneHolderAtATimeAndChildrenNeverKeepIt) {
   char* argv[] = {sleepName, seconds, nullptr};
   ASSERT_EQ(posix_spawnp(&pid, "sleep", nullptr, nullptr, argv, environ), 0);
   first.Release();
-  EXPECT_EQ(second.Acquire(file), lsAcquired);
+  // The child closes its copy of the handle while it executes the program, which may end a
+  // moment after the start returned; an inherited lock would be held for the whole 3 s.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (second.Acquire(file) == lsHeld && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(second.Held());
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
   TInstanceLock missing;
