@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "files/uFiles.h"
+#include "messages/uMessages.h"
 #include "foundation/uMath.h"
 #include "numbers/uInputFormat.h"
 #include "numbers/uOutputFormat.h"
@@ -513,10 +514,19 @@ void RWSmall(TDIniFile& Ini, const std::string& Section, const std::string& Iden
   if (Save) Ini.WriteNum(Section, Ident, static_cast<int32_t>(Value));
   else Value = static_cast<T>(Ini.ReadNum(Section, Ident, static_cast<int32_t>(Value)));
 }
+// A stored float that does not parse is reported with the conversion error and the setting
+// keeps its value, so one damaged line cannot stop the rest of a subsystem's settings loading.
 template <class T>
 void RWFloat(TDIniFile& Ini, const std::string& Section, const std::string& Ident, T& Value, bool Save) {
-  if (Save) Ini.WriteNum(Section, Ident, static_cast<long double>(Value));
-  else Value = static_cast<T>(Ini.ReadNum(Section, Ident, static_cast<long double>(Value)));
+  if (Save) {
+    Ini.WriteNum(Section, Ident, static_cast<long double>(Value));
+    return;
+  }
+  try {
+    Value = static_cast<T>(Ini.ReadNum(Section, Ident, static_cast<long double>(Value)));
+  } catch (const EConvertError& e) {
+    ShowWarning("Invalid value of %1 in section %2: %3", {Ident, Section, e.what()});
+  }
 }
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <random>
 #include <thread>
 
+#include "files/uWatch.h"
 #include "messages/uMessages.h"
 #include "settings/uDIniFile.h"
 
@@ -383,4 +385,49 @@ TEST_F(IniFileTest, KilledWhileSavingLeavesOldOrNewFile) {
     int generation = std::stoi(now.substr(eq + 3));
     EXPECT_EQ(now, content(generation)) << "round " << round;
   }
+}
+
+TEST_F(IniFileTest, DamagedFloatIsReportedAndKeepsItsValue) {
+  WriteBytes(File, "[F]\r\nd=not a number\r\nafter=5\r\n");
+  TScriptedPresenter ok(0);
+  SetMessagePresenter(&ok);
+  TDIniFile ini(File.string());
+  double d = 2.5;
+  ini.RWNum("F", "d", d, false);
+  EXPECT_EQ(d, 2.5);
+  EXPECT_EQ(ok.Shown, 1);
+  ASSERT_GE(MessageCount(), 1);
+  EXPECT_EQ(MessageAt(MessageCount() - 1).MsgType, mlWarning);
+  int32_t after = 0;
+  ini.RWNum("F", "after", after, false);
+  EXPECT_EQ(after, 5);
+}
+
+// The program's own save is not taken for an outside change; another program's change is
+// noticed on activation, asked about once, and reloads every registered subsystem.
+TEST_F(IniFileTest, OutsideChangeIsNoticedOnActivationOwnSaveIsNot) {
+  TScriptedPresenter yes(0);  // "&Yes"
+  SetMessagePresenter(&yes);
+  TDIniFile ini(File.string());
+  TSubsystem sub;
+  sub.Ini = &ini;
+  ini.RegisterRW(TRWOptions::Of<&TSubsystem::RW>(&sub));
+  sub.Number = 21;
+  ini.SaveCycle();  // the one-minute save: writes and starts watching the file
+  ASSERT_EQ(ini.ReadNum("Sub", "Number", int32_t{0}), 21);
+  WatchApplicationActivated();
+  EXPECT_EQ(yes.Shown, 0) << "the program's own write is no outside change";
+
+  std::string text = ReadBytes(File);
+  text.replace(text.find("Number=21"), 9, "Number=34");
+  WriteBytes(File, text);
+  struct timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 5, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, File.c_str(), times, 0), 0);
+  WatchApplicationActivated();
+  EXPECT_EQ(yes.Shown, 1);
+  EXPECT_EQ(sub.Number, 34) << "Yes reloads the file through the callbacks";
+  WatchApplicationActivated();
+  EXPECT_EQ(yes.Shown, 1) << "the same change is reported once";
+  ini.UnregisterRW(TRWOptions::Of<&TSubsystem::RW>(&sub));
+  SetMessagePresenter(nullptr);
 }
