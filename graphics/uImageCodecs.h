@@ -1,0 +1,51 @@
+// Picture codecs of the 32-bit bitmap: PNG, JPEG, GIF and TIFF through their libraries, the
+// size guard every reader applies before allocating, and the error type of damaged pictures.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+class TDBitmap;
+
+// A damaged, unsupported or oversized picture. Readers raise it after filling the bitmap as
+// far as the data allowed; loading hands it to the error record.
+class EInvalidGraphic : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+inline constexpr std::string_view TextFileTruncated = "File is truncated.";
+inline constexpr std::string_view TextPictureTooLarge = "Picture is too large.";
+
+// Pixels any picture may have at most (1 GiB of pixel memory).
+inline constexpr int64_t MaxPicturePixels = int64_t{1} << 28;
+// Pixels a picture may always have, whatever the size of its file.
+inline constexpr int64_t FreePicturePixels = int64_t{1} << 22;
+// Pixels one input byte may stand for: beyond every codec's real compression ratio, so a
+// file of a few bytes never makes the reader allocate gigabytes.
+inline constexpr int64_t PixelsPerInputByte = 4096;
+
+// True when a Width x Height picture may be allocated for InputBytes bytes of input.
+bool PictureSizeAllowed(int64_t Width, int64_t Height, size_t InputBytes);
+
+// Readers: the bitmap takes the picture's size and pixels (fourth byte 0). On damaged data
+// they raise EInvalidGraphic with the library's text, the bitmap filled as far as it got.
+// PNG: Transparent and TransparentColor come from the file; pixels with alpha are blended
+// over the transparent colour (black without one).
+void ReadPNG(TDBitmap& Bmp, std::string_view Stream);
+void ReadJPEG(TDBitmap& Bmp, std::string_view Stream);
+// The first picture of the file over its logical screen; Transparent is set when it has a
+// transparent colour, and TryTransparent then picks that colour from the border.
+void ReadGIF(TDBitmap& Bmp, std::string_view Stream);
+void ReadTIFF(TDBitmap& Bmp, std::string_view Stream);
+
+// Writers: append the encoded file to Stream; raise EInvalidGraphic when encoding fails.
+// PNG at compression level 9, 8-bit RGB; with Transparent, TransparentColor is stored.
+void WritePNG(const TDBitmap& Bmp, std::string& Stream);
+// 24-bit colour at Quality 1 ... 100 (limited), best DCT and optimised coding.
+void WriteJPEG(const TDBitmap& Bmp, int32_t Quality, std::string& Stream);
+// GIF89a: the exact colours when there are at most 256, else a median-cut palette with
+// Floyd-Steinberg dithering.
+void WriteGIF(const TDBitmap& Bmp, std::string& Stream);
