@@ -50,14 +50,18 @@ TProjectInfo::TProjectInfo(const std::string& ApplicationFileName)
     file = product + "." + file;
 }
 
+void CompleteProjectInfo(TProjectInfo& Info) {
+  if (Info.GetProjectInfo(piCompanyName).empty()) Info.SetProjectInfo(piCompanyName, std::string(CompanyName));
+  if (Info.GetProjectInfo(piInternalName).empty())
+    Info.SetProjectInfo(piInternalName, BareFileName(Info.ApplicationFileName()));
+}
+
 std::string ProjectInfo(TProjectInfoName Name) {
   static std::once_flag once;
   static std::unique_ptr<TProjectInfo> info;
   std::call_once(once, [] {
     info = std::make_unique<TProjectInfo>(ProgramFileName());
-    if (info->GetProjectInfo(piCompanyName).empty()) info->SetProjectInfo(piCompanyName, std::string(CompanyName));
-    if (info->GetProjectInfo(piInternalName).empty())
-      info->SetProjectInfo(piInternalName, BareFileName(info->ApplicationFileName()));
+    CompleteProjectInfo(*info);
   });
   return info->GetProjectInfo(Name);
 }

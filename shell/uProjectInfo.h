@@ -46,9 +46,11 @@ class TProjectInfo {
   std::string FApplicationFileName;
 };
 
+// Gives an empty CompanyName the built-in company name and an empty InternalName the
+// program file's name without folder and extension.
+void CompleteProjectInfo(TProjectInfo& Info);
 // A value of the running program's version information. The first call reads the program
-// file; an empty CompanyName then becomes the built-in company name and an empty
-// InternalName the program file's name without folder and extension.
+// file and completes it (CompleteProjectInfo).
 std::string ProjectInfo(TProjectInfoName Name);
 
 // The run statistics of section "Statistics": runs, total running time and the file

@@ -85,11 +85,25 @@ TEST_F(ProjectInfoTest, VersionTextRulesAndFilesWithoutInformation) {
     EXPECT_EQ(info.GetProjectInfo(piFileVersion), c.FileVersion) << c.Pairs[0];
     EXPECT_EQ(info.GetProjectInfo(piProductVersion), c.ProductVersion) << c.Pairs[0];
   }
-  for (const std::string& file : {PathOf("missing"), std::string("/bin/sh")}) {
-    const TProjectInfo info(file);
+  struct TBareCase {
+    std::string File;
+    std::string InternalName;
+  } bare[] = {{PathOf("missing.bin"), "missing"}, {"/bin/sh", "sh"}, {PathOf("two.dots.exe"), "two.dots"}};
+  for (const TBareCase& c : bare) {
+    TProjectInfo info(c.File);
     for (size_t i = 0; i < ProjectInfoNames.size(); ++i)
-      EXPECT_EQ(info.GetProjectInfo(static_cast<TProjectInfoName>(i)), "") << file << " " << ProjectInfoNames[i];
+      EXPECT_EQ(info.GetProjectInfo(static_cast<TProjectInfoName>(i)), "") << c.File << " " << ProjectInfoNames[i];
+    // Completed: the built-in company name and the file's bare name.
+    CompleteProjectInfo(info);
+    EXPECT_EQ(info.GetProjectInfo(piCompanyName), "VorkleTeam");
+    EXPECT_EQ(info.GetProjectInfo(piInternalName), c.InternalName);
+    EXPECT_EQ(info.GetProjectInfo(piProductName), "");
   }
+  // Values of the file are kept.
+  TProjectInfo own(ElfWith({"CompanyName=Makers", "InternalName=Own"}));
+  CompleteProjectInfo(own);
+  EXPECT_EQ(own.GetProjectInfo(piCompanyName), "Makers");
+  EXPECT_EQ(own.GetProjectInfo(piInternalName), "Own");
 }
 
 class StatisticsTest : public filetest::TFileTest {

@@ -108,7 +108,9 @@ TEST_F(ShortcutsTest, StartAtLogOn) {
 TEST_F(ShortcutsTest, InstallOptionsShowTheRealState) {
   ManageShortcut(skDesktop, maCreate);
   ManageAutostart(maCreate);
-  for (int32_t i : {goStartMenuIcon, goDesktopIcon, goQuickLaunchIcon, goRunAfterStartUp}) GlobalParams()[i].Num = (i + 1) % 2;  // the opposite of the real state
+  // Start from the opposite of the real state.
+  for (int32_t i : {goStartMenuIcon, goDesktopIcon, goQuickLaunchIcon, goRunAfterStartUp})
+    GlobalParams()[i].Num = (i + 1) % 2;
   RefreshInstallOptions();
   EXPECT_EQ(GlobalParams()[goStartMenuIcon].Num, 0);
   EXPECT_EQ(GlobalParams()[goDesktopIcon].Num, 1);
