@@ -1,0 +1,86 @@
+// A private X session for whole-program measurements: its own Xvfb on a free display with a
+// black root window, openbox as window manager, private HOME and XDG folders, and the
+// processes started in it. Everything the session starts is stopped when it ends.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TXSession {
+ public:
+  TXSession();
+  ~TXSession();
+  TXSession(const TXSession&) = delete;
+  TXSession& operator=(const TXSession&) = delete;
+
+  // False when the session could not start; Error() then says why.
+  bool Ok() const { return FDisplay != nullptr; }
+  const std::string& Error() const { return FError; }
+  Display* Dpy() const { return FDisplay; }
+  // The X server's process: the programs' drawing costs its CPU too.
+  pid_t ServerPid() const { return FServer; }
+
+  // Starts a program with the session's environment (output into the session's log);
+  // the session stops it at the end unless WaitExit reaped it first. Returns -1 on failure.
+  pid_t Start(const std::vector<std::string>& Argv);
+  // Runs a tool to its end; returns its exit status, or -1 when it could not run or timed out.
+  int32_t Run(const std::vector<std::string>& Argv, double TimeoutSeconds);
+  // Waits for the process to end and reaps it; after TimeoutSeconds it sends SIGTERM, then
+  // SIGKILL. Fills Usage with the process's resource use and ExitCode (if given) with its exit
+  // code, -1 when it did not exit normally. False when it had to be stopped.
+  bool WaitExit(pid_t Pid, double TimeoutSeconds, rusage& Usage, int32_t* ExitCode = nullptr);
+
+  // The viewable top-level client window of process Pid named Title, or 0 when none yet.
+  Window FindWindow(pid_t Pid, const std::string& Title);
+  // Asks the window to close as the window manager's close button does.
+  void CloseWindow(Window Win);
+  // The window the window manager reports as active (0 when none).
+  Window ActiveWindow();
+
+ private:
+  pid_t Spawn(const std::vector<std::string>& Argv, int32_t DisplayFd);
+  bool StartServer();
+  bool WaitForWindowManager(double TimeoutSeconds);
+  void Fail(const std::string& Text);
+
+  std::string FWork;                 // private temporary folder, removed at the end
+  std::vector<std::string> FEnv;     // environment of every started program
+  std::vector<pid_t> FChildren;      // started and not yet reaped, in start order
+  Display* FDisplay = nullptr;
+  std::string FError;
+  pid_t FServer = -1;
+  Atom FAtomPid = 0, FAtomName = 0, FAtomUtf8 = 0, FAtomActive = 0;
+  Atom FAtomProtocols = 0, FAtomDelete = 0, FAtomWmCheck = 0;
+};
+
+// Fraction (0..1) of the window's pixels that differ from black, the colour of the session's
+// root window and so of a mapped window nothing has drawn into yet; -1 when unreadable.
+double DrawnFraction(Display* Dpy, Window Win);
+// A hash of the window's pixels (0 when unreadable), to see whether its picture changed.
+uint64_t PictureHash(Display* Dpy, Window Win);
+// User plus system CPU seconds the process has used so far, -1 when it cannot be read.
+double ProcessCpuSeconds(pid_t Pid);
+// Voluntary context switches of the process's main thread so far (its wake-ups), -1 if unknown.
+int64_t MainThreadWakeups(pid_t Pid);
+// Seconds on the monotonic clock.
+double MonotonicSeconds();
+// The value of an environment variable as a positive number, or Default.
+double EnvSeconds(const char* Name, double Default);
+
+// When a window appeared and when it was first painted, in monotonic seconds.
+struct TWindowShown {
+  Window Win = 0;  // 0 when the window did not appear painted in time
+  double MappedAt = 0;
+  double PaintedAt = 0;
+  int32_t Width = 0;
+  int32_t Height = 0;
+};
+// Watches the X server until process Pid shows its viewable window Title with at least half
+// of its pixels drawn, polling every 2 ms.
+TWindowShown WaitForPaintedWindow(TXSession& Session, pid_t Pid, const std::string& Title,
+                                  double TimeoutSeconds);
