@@ -8,6 +8,7 @@
 
 #include "foundation/uRandom.h"
 #include "game/uMain.h"
+#include "shell/uAPI.h"
 #include "shell/uStartup.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   Randomize();
   try {
     if (!InitializeShell()) return 1;
+    SetDocumentOpener([](const std::string& Address) { ShellOpen(Address); });
     auto Main = std::make_unique<TfMain>();
     AttachMainForm(*Main);
     Main->show();

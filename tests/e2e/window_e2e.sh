@@ -47,7 +47,11 @@ openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
 sleep 1
 
-"$prog" >"$work/program.log" 2>&1 &
+# A stand-in for the desktop's opener that records what it was asked to open.
+mkdir -p "$work/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$work/opened.txt" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+PATH="$work/bin:$PATH" "$prog" >"$work/program.log" 2>&1 &
 app=$!
 pids+=($app)
 
@@ -118,6 +122,12 @@ assert w >= 100 and h >= 100, (w, h)
 print("  picture %dx%d" % (w, h))
 PY
 echo "ok: board picture on the clipboard"
+
+# "Manual" (F1) opens the rules page through the desktop's opener.
+xdotool key --clearmodifiers F1
+for _ in $(seq 50); do [ -s "$work/opened.txt" ] && break; sleep 0.1; done
+grep -q '^https://' "$work/opened.txt" 2>/dev/null || fail "F1 did not open the rules page"
+echo "ok: manual opened ($(head -n1 "$work/opened.txt"))"
 
 # A larger window is drawn to its new corner.
 timeout 5 xdotool windowsize --sync "$wid" 420 460 2>/dev/null || xdotool windowsize "$wid" 420 460
