@@ -52,8 +52,8 @@ TfMain::TfMain(QWidget* Parent) : TDForm("fMain", Parent), FGame(*this) {
   Layout->setMenuBar(FMainMenu1);
   Layout->addWidget(FDImage, 1);
   Layout->addWidget(FStatusBar);
-  resize(DesignClientWidth,
-         DesignClientHeight + FMainMenu1->sizeHint().height() + FStatusBar->sizeHint().height());
+  // The client area (board and status bar) below the menu bar has the design size.
+  resize(DesignClientWidth, DesignClientHeight + FMainMenu1->sizeHint().height());
 
   FTimer.SetInterval(TVorkleGame::TimerInterval);
   FTimer.SetActiveOnly(true);

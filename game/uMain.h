@@ -20,7 +20,7 @@
 #include "graphics/uDImage.h"
 #include "shell/uDForm.h"
 
-// The board area's size at design size (the client area below the menu bar).
+// The client area at design size: below the menu bar, the board above the status bar.
 inline constexpr int32_t DesignClientWidth = 259;
 inline constexpr int32_t DesignClientHeight = 263;
 inline constexpr int32_t StatusPanelWidth = 128;

@@ -153,7 +153,10 @@ TEST_F(MainTest, WindowLayoutAndStatusTextsAfterCreation) {
   Main->show();
   QApplication::processEvents();
   EXPECT_EQ(Main->DImage().width(), DesignClientWidth);
-  EXPECT_EQ(Main->DImage().height(), DesignClientHeight);
+  const QWidget* StatusBar = Main->findChild<QWidget*>("StatusBar");
+  ASSERT_NE(StatusBar, nullptr);
+  EXPECT_EQ(Main->DImage().height() + StatusBar->height(), DesignClientHeight);
+  EXPECT_EQ(StatusBar->y(), Main->DImage().y() + Main->DImage().height()) << "the board lies above the status bar";
   EXPECT_EQ(Main->font().pixelSize(), FormFontHeight);
 }
 
