@@ -1,0 +1,334 @@
+// The board picture, checked pixel by pixel: tile bounds, bevels, cube numbers, letters, veil.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/uRandom.h"
+#include "game/uBoardRender.h"
+#include "game/uGame.h"
+#include "graphics/uDrawText.h"
+#include "graphics/uEffects.h"
+#include "numbers/uOutputFormat.h"
+
+namespace {
+
+constexpr TColor CubeGrey = 0x404040;
+constexpr uint32_t CubeGreyPixel = 0x404040;
+
+uint32_t PixelOf(TColor C) {
+  const uint32_t V = static_cast<uint32_t>(C);
+  return ((V & 0xFF) << 16) | (V & 0xFF00) | ((V >> 16) & 0xFF);
+}
+
+class BoardRenderTest : public testing::Test {
+ protected:
+  // The GUI application lives for this suite's run only; other suites make their own.
+  static void SetUpTestSuite() {
+    if (QCoreApplication::instance() != nullptr) return;
+    static int Argc = 1;
+    static char Name[] = "game_tests";
+    static char* Argv[] = {Name, nullptr};
+    App = std::make_unique<QGuiApplication>(Argc, Argv);
+  }
+  static void TearDownTestSuite() { App.reset(); }
+  static std::unique_ptr<QGuiApplication> App;
+
+  void SetUp() override {
+    SetLocaleFormats(TLocaleFormats());
+    Cubes = std::make_unique<TCubes>();
+  }
+
+  // A cube set of Count cubes whose sides all read Text, and a board of W x H squares on it.
+  void MakeBoard(int32_t W, int32_t H, const std::string& Text, int32_t Count = 1) {
+    Cubes->Clear();
+    for (int32_t I = 0; I < Count; ++I) Cubes->Add({Text, Text, Text, Text, Text, Text});
+    RandSeed(3);
+    Board.Resize(W, H, *Cubes);
+    Scene.Board = &Board;
+    Scene.Cubes = Cubes.get();
+    Scene.CubeBackground = CubeGrey;
+    Scene.CubeText = clRed;
+    Scene.GameRunning = true;
+  }
+
+  // Draws the scene into a W x H bitmap with a fixed random seed (the background is dithered).
+  void Draw(TDBitmap& B, int32_t W, int32_t H) {
+    B.SetSize(W, H, clNone);
+    RandSeed(11);
+    DrawBoard(B, Scene);
+  }
+
+  // The plain background that DrawBoard starts from.
+  void Background(TDBitmap& B, int32_t W, int32_t H) {
+    B.SetSize(W, H, clNone);
+    RandSeed(11);
+    B.FormBitmap(Scene.Background);
+  }
+
+  static uint32_t At(const TDBitmap& B, int32_t X, int32_t Y) { return B.GetPixelAddr(X, Y)->L & 0xFFFFFF; }
+
+  // One letter per pixel: C cube colour, L lighter bevel, D darker bevel, B background, ? other.
+  static char Classify(uint32_t P, uint32_t Back) {
+    if (P == CubeGreyPixel) return 'C';
+    if (P == Back) return 'B';
+    const uint32_t R = (P >> 16) & 0xFF, G = (P >> 8) & 0xFF, Bl = P & 0xFF;
+    if (R > 0x40 && G > 0x40 && Bl > 0x40) return 'L';
+    if (R < 0x40 && G < 0x40 && Bl < 0x40) return 'D';
+    return '?';
+  }
+  std::string Row(const TDBitmap& B, const TDBitmap& Back, int32_t Y) {
+    std::string S;
+    for (int32_t X = 0; X < B.Width(); ++X) S += Classify(At(B, X, Y), At(Back, X, Y));
+    return S;
+  }
+  std::string Column(const TDBitmap& B, const TDBitmap& Back, int32_t X) {
+    std::string S;
+    for (int32_t Y = 0; Y < B.Height(); ++Y) S += Classify(At(B, X, Y), At(Back, X, Y));
+    return S;
+  }
+
+  // The classification a row through tiles gives: background before First, then tiles of the
+  // given widths with bevel L, then background up to Total.
+  static std::string Expected(int32_t First, const std::vector<int32_t>& Widths, int32_t L, int32_t Total) {
+    std::string S(static_cast<size_t>(First), 'B');
+    for (int32_t W : Widths) S += std::string(L, 'L') + std::string(W - 2 * L, 'C') + std::string(L, 'D');
+    S += std::string(static_cast<size_t>(Total) - S.size(), 'B');
+    return S;
+  }
+
+  std::unique_ptr<TCubes> Cubes;
+  TBoard Board;
+  TBoardScene Scene;
+};
+
+std::unique_ptr<QGuiApplication> BoardRenderTest::App;
+
+TEST(BoardGeometry, SquareSizeAreaAndTiles) {
+  const struct {
+    int32_t W, H, BW, BH;
+    bool Keep;
+    int32_t S, X0, Y0, L;
+    TRect First, Last;
+  } Cases[] = {
+      {300, 200, 4, 4, true, 50, 50, 0, 6, {50, 0, 99, 49}, {200, 150, 249, 199}},
+      {300, 200, 4, 4, false, 50, 0, 0, 6, {0, 0, 74, 49}, {225, 150, 299, 199}},
+      {102, 102, 5, 5, true, 20, 1, 1, 2, {1, 1, 20, 20}, {81, 81, 100, 100}},
+      {103, 101, 2, 3, true, 33, 18, 1, 4, {18, 1, 50, 33}, {51, 67, 83, 99}},
+      {10, 7, 3, 2, false, 3, 0, 0, 1, {0, 0, 2, 3}, {7, 4, 9, 6}},  // 10/3 spreads as 3, 4, 3
+  };
+  for (const auto& C : Cases) {
+    const TBoardGeometry G = BoardGeometry(C.W, C.H, C.BW, C.BH, C.Keep);
+    EXPECT_EQ(G.S, C.S);
+    EXPECT_EQ(G.X0, C.X0);
+    EXPECT_EQ(G.Y0, C.Y0);
+    EXPECT_EQ(G.Bevel, C.L);
+    EXPECT_EQ(G.Tile(0, 0), C.First) << C.W << "x" << C.H;
+    EXPECT_EQ(G.Tile(C.BW - 1, C.BH - 1), C.Last) << C.W << "x" << C.H;
+    // Neighbours touch without gaps.
+    for (int32_t X = 1; X < C.BW; ++X) EXPECT_EQ(G.Tile(X, 0).Left, G.Tile(X - 1, 0).Right + 1);
+    for (int32_t Y = 1; Y < C.BH; ++Y) EXPECT_EQ(G.Tile(0, Y).Top, G.Tile(0, Y - 1).Bottom + 1);
+  }
+  EXPECT_EQ(BoardGeometry(10, 7, 3, 2, false).Tile(1, 0), (TRect{3, 0, 6, 3}));
+}
+
+TEST(BoardGeometry, BevelGrowsWithTheSquare) {
+  for (int32_t S = 1; S <= 64; ++S)
+    EXPECT_EQ(BoardGeometry(S, S, 1, 1, true).Bevel, S < 16 ? 1 : S / 8) << S;
+}
+
+TEST_F(BoardRenderTest, TilesKeepingTheAspectRatio) {
+  MakeBoard(4, 4, "");
+  TDBitmap B, Back;
+  Draw(B, 300, 200);
+  Background(Back, 300, 200);
+  EXPECT_EQ(Row(B, Back, 25), Expected(50, {50, 50, 50, 50}, 6, 300));
+  EXPECT_EQ(Row(B, Back, 175), Expected(50, {50, 50, 50, 50}, 6, 300));
+  EXPECT_EQ(Column(B, Back, 75), Expected(0, {50, 50, 50, 50}, 6, 200));
+  EXPECT_EQ(Column(B, Back, 20), std::string(200, 'B'));
+}
+
+TEST_F(BoardRenderTest, TilesStretchedToThePicture) {
+  MakeBoard(4, 4, "");
+  Scene.KeepAspectRatio = false;
+  TDBitmap B, Back;
+  Draw(B, 300, 200);
+  Background(Back, 300, 200);
+  EXPECT_EQ(Row(B, Back, 25), Expected(0, {75, 75, 75, 75}, 6, 300));
+  EXPECT_EQ(Column(B, Back, 110), Expected(0, {50, 50, 50, 50}, 6, 200));
+}
+
+TEST_F(BoardRenderTest, TileBoundsFollowTheRounding) {
+  MakeBoard(5, 5, "");
+  TDBitmap B, Back;
+  Draw(B, 102, 102);
+  Background(Back, 102, 102);
+  EXPECT_EQ(Row(B, Back, 10), Expected(1, {20, 20, 20, 20, 20}, 2, 102));
+  EXPECT_EQ(Column(B, Back, 50), Expected(1, {20, 20, 20, 20, 20}, 2, 102));
+}
+
+TEST_F(BoardRenderTest, BevelWidthAtItsThreshold) {
+  MakeBoard(1, 1, "");
+  TDBitmap B, Back;
+  for (int32_t S : {3, 15, 16, 24}) {
+    Draw(B, S, S);
+    Background(Back, S, S);
+    EXPECT_EQ(Row(B, Back, S / 2), Expected(0, {S}, S < 16 ? 1 : S / 8, S)) << S;
+  }
+}
+
+TEST_F(BoardRenderTest, CubeNumbersFromSquareSizeForty) {
+  MakeBoard(1, 1, "");
+  Scene.CubeBackground = clWhite;
+  const struct {
+    int32_t S;
+    bool Show, Ink;
+  } Cases[] = {{39, true, false}, {40, true, true}, {40, false, false}, {80, true, true}};
+  for (const auto& C : Cases) {
+    Scene.ShowCubeId = C.Show;
+    TDBitmap B;
+    Draw(B, C.S, C.S);
+    // Dark pixels in the top-left part of the tile, away from the dark bevel.
+    int32_t Dark = 0;
+    for (int32_t Y = 0; Y < C.S / 2; ++Y)
+      for (int32_t X = 0; X < C.S / 2; ++X) Dark += At(B, X, Y) < 0x404040;
+    EXPECT_EQ(Dark > 0, C.Ink) << C.S << " " << C.Show;
+  }
+}
+
+TEST_F(BoardRenderTest, CubeNumberShowsCubeAndSide) {
+  MakeBoard(1, 1, "", 13);
+  Board.Board[0] = {12, 3};
+  Scene.ShowCubeId = true;
+  Scene.CubeBackground = clWhite;
+  TDBitmap Shown, Expect;
+  Draw(Shown, 60, 60);
+  Scene.ShowCubeId = false;
+  Draw(Expect, 60, 60);
+  // Bold "Arial" of 8 points in the contrasting colour, top left in the whole tile.
+  TTextCanvas Canvas(PixelBlockOf(Expect));
+  Canvas.BrushStyle = bsClear;
+  Canvas.Font.Name = "Arial";
+  Canvas.Font.Style = fsBold;
+  Canvas.Font.SetSize(8);
+  Canvas.Font.Color = clBlack;
+  DrawTextInRect(Canvas, {0, 0, 59, 59}, 0, 0, "12.3", true, 0);
+  for (int32_t Y = 0; Y < 60; ++Y)
+    for (int32_t X = 0; X < 60; ++X) ASSERT_EQ(At(Shown, X, Y), At(Expect, X, Y)) << X << "," << Y;
+}
+
+TEST_F(BoardRenderTest, UnknownCubeShowsQuestionMark) {
+  MakeBoard(1, 1, "?");
+  TDBitmap Question, Outside;
+  Draw(Question, 100, 100);
+  MakeBoard(1, 1, "X");
+  Board.Board[0] = {5, 0};
+  Draw(Outside, 100, 100);
+  int32_t Red = 0, Grey = 0;
+  for (int32_t Y = 0; Y < 100; ++Y)
+    for (int32_t X = 0; X < 100; ++X) {
+      ASSERT_EQ(At(Question, X, Y), At(Outside, X, Y)) << X << "," << Y;
+      Red += At(Outside, X, Y) == PixelOf(clRed);
+      Grey += At(Outside, X, Y) == PixelOf(clGray);
+    }
+  EXPECT_GT(Red, 20);   // the letter in the cube text colour
+  EXPECT_GT(Grey, 10);  // and its drop shadow
+}
+
+TEST_F(BoardRenderTest, LettersAreFittedAndCentred) {
+  MakeBoard(1, 1, "W");
+  TDBitmap B;
+  Draw(B, 120, 120);
+  TRect Ink{120, 120, -1, -1};
+  for (int32_t Y = 0; Y < 120; ++Y)
+    for (int32_t X = 0; X < 120; ++X)
+      if (At(B, X, Y) == PixelOf(clRed)) {
+        Ink.Left = std::min(Ink.Left, X), Ink.Top = std::min(Ink.Top, Y);
+        Ink.Right = std::max(Ink.Right, X), Ink.Bottom = std::max(Ink.Bottom, Y);
+      }
+  // Inside the bevel of 15 pixels, nearly filling the width of the fitting rectangle.
+  EXPECT_GE(Ink.Left, 15);
+  EXPECT_LE(Ink.Right, 104);
+  EXPECT_GT(Ink.Right - Ink.Left, 60);
+  EXPECT_LE(std::abs((Ink.Left + Ink.Right) - 119), 6);
+  EXPECT_LE(std::abs((Ink.Top + Ink.Bottom) - 119), 24);
+}
+
+TEST_F(BoardRenderTest, VeilOnlyWhileNoGameRuns) {
+  MakeBoard(3, 2, "Qu");
+  TDBitmap Running, Idle;
+  Draw(Running, 90, 70);
+  Scene.GameRunning = false;
+  Draw(Idle, 90, 70);
+  const uint32_t Veil = Running.ColorToRGBStack(clAppWorkSpace);
+  int32_t Letters = 0;
+  for (int32_t Y = 0; Y < 70; ++Y)
+    for (int32_t X = 0; X < 90; ++X) {
+      const uint32_t P = At(Running, X, Y);
+      ASSERT_EQ(At(Idle, X, Y), BlendPixel(bmFill, ef08, P, Veil) & 0xFFFFFF) << X << "," << Y;
+      Letters += P == PixelOf(clRed);
+    }
+  EXPECT_GT(Letters, 0);  // the letters stay visible under the veil
+}
+
+TEST_F(BoardRenderTest, NoBoardOrNoPixels) {
+  MakeBoard(2, 2, "A");
+  Board.BoardWidth = 0;
+  Scene.GameRunning = false;
+  TDBitmap B, Back;
+  Draw(B, 40, 30);
+  Background(Back, 40, 30);
+  for (int32_t Y = 0; Y < 30; ++Y)
+    for (int32_t X = 0; X < 40; ++X) ASSERT_EQ(At(B, X, Y), At(Back, X, Y));
+  TDBitmap Empty;
+  DrawBoard(Empty, Scene);
+  EXPECT_TRUE(Empty.Empty());
+}
+
+class TQuietHost : public TGameHost {
+ public:
+  void PlayGameOver() override {}
+  void RequestRepaint() override {}
+  void ProcessDelayedCalls() override {}
+  void ResetTimer() override {}
+  void SetDelayed(bool) override {}
+  void CheckNewGame(bool) override {}
+  void SetStatusText(int32_t, const std::string&) override {}
+};
+
+TEST_F(BoardRenderTest, GameSuppliesBoardOptionsAndRunningMark) {
+  TQuietHost Host;
+  TVorkleGame Game(Host);
+  Game.Cubes.Add({"A", "B", "C", "D", "E", "Qu"});
+  Game.Cubes.Add({"F", "G", "H", "I", "J", "K"});
+  RandSeed(2);
+  Game.Board.Resize(3, 2, Game.Cubes);
+  Game.GUIParams[goBackground].Num = 0x203040;
+  Game.GUIParams[goCubeBackground].Num = CubeGrey;
+  Game.GUIParams[goCubeText].Num = 0x00FFFF;
+  Game.GUIParams[goKeepAspectRatio].Num = 0;
+  Game.GUIParams[goShowCubeId].Num = 1;
+  Scene = {&Game.Board, &Game.Cubes, 0x203040, CubeGrey, 0x00FFFF, false, true, false};
+  const auto Same = [&] {
+    TDBitmap FromGame, FromScene;
+    FromGame.SetSize(200, 120, clNone);
+    RandSeed(11);
+    DrawBoard(FromGame, Game);
+    Draw(FromScene, 200, 120);
+    for (int32_t Y = 0; Y < 120; ++Y)
+      for (int32_t X = 0; X < 200; ++X)
+        if (At(FromGame, X, Y) != At(FromScene, X, Y)) return false;
+    return true;
+  };
+  EXPECT_TRUE(Same());
+  Game.NewGame1Click();
+  EXPECT_FALSE(Same());  // the veil is gone after "New Game"
+  Scene.GameRunning = true;
+  EXPECT_TRUE(Same());
+}
+
+}  // namespace
