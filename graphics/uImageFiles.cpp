@@ -171,9 +171,10 @@ std::string PictureFileFilter() {
   return Filter;
 }
 
-int32_t ReadBitmapFromFile(TDBitmap& Bmp, const std::string& FileName) {
-  TFile F;
-  if (!F.Open(FileName, fmReadOnly, BinaryFlags)) return 0;
+namespace {
+
+// The own bitmap reader on an open file.
+int32_t ReadOpenBitmap(TDBitmap& Bmp, TFile& F, const std::string& FileName) {
   const int64_t Size = F.FileSize();
   if (Size < static_cast<int64_t>(BmpHeaderSize)) {
     ShowFileError(FileName, std::string(TextFileTruncated));
@@ -223,6 +224,15 @@ int32_t ReadBitmapFromFile(TDBitmap& Bmp, const std::string& FileName) {
     return 0;
   }
   return 1;
+}
+
+}  // namespace
+
+int32_t ReadBitmapFromFile(TDBitmap& Bmp, const std::string& FileName) {
+  TFile F;
+  if (!F.Open(FileName, fmReadOnly, BinaryFlags)) return 0;
+  const int32_t Result = ReadOpenBitmap(Bmp, F, FileName);
+  return F.Close(false) ? Result : 0;
 }
 
 void ReadFromStream(TDBitmap& Bmp, std::string_view Stream, const std::string& Ext) {
