@@ -214,6 +214,10 @@ int32_t ReadOpenBitmap(TDBitmap& Bmp, TFile& F, const std::string& FileName) {
   } else {
     const int64_t RowBytes = (int64_t{Width} * Bits + 31) / 32 * 4;
     const int64_t Needed = std::min<int64_t>(Size, int64_t{Offset} + RowBytes * Height);
+    if (Needed > MaxPictureFileSize) {
+      ShowFileError(FileName, std::string(TextPictureTooLarge));
+      return 0;
+    }
     std::string File(static_cast<size_t>(Needed), '\0');
     if (!F.Seek(0) || !F.BlockRead(File.data(), static_cast<uint32_t>(File.size()))) return 0;
     const uint32_t TableStart = InfoSize >= BmpInfoHeaderSize ? 14 + InfoSize : static_cast<uint32_t>(BmpHeaderSize);
