@@ -41,12 +41,14 @@ TfMsgDlg* GShownDialog = nullptr;
 constexpr int32_t Margin = 8;
 constexpr int32_t Gap = 8;
 constexpr int32_t ButtonHeight = 23;
-constexpr int32_t MemoTop = 92;
+constexpr int32_t MemoTop = 83;
 constexpr int32_t ButtonRowBottom = 31;  // client height below the button row's top
 constexpr int32_t MemoExtra = 6;          // MemoMsg height beyond its lines
 constexpr int32_t WorkAreaReserve = 128;  // height kept free of MemoMsg on the work area
 constexpr int32_t ScrollBarWidth = 20;
 constexpr int32_t IconSize = 32;
+// The capped dialog stays on the work area: everything but MemoMsg fits in the reserve.
+static_assert(MemoTop + MemoExtra + Gap + ButtonRowBottom <= WorkAreaReserve);
 
 // The standard icon of each level; mlFatalError uses the application icon, mlNone none.
 struct TLevelIcon {
@@ -239,11 +241,11 @@ TfMsgDlg::TfMsgDlg(QWidget* Parent) : TDForm("fMsgDlg", Parent) {
 
   FImage = new QLabel(this);
   FImage->setObjectName("Image");
-  FImage->setGeometry(Margin, 39, IconSize, IconSize);
-  FLabelTimeLeft = MakeLabel(this, "LabelTimeLeft", "Time to Close:", {48, 42});
-  FPanelTimeLeft = MakePanel(this, "PanelTimeLeft", {136, 39, 81, 21});
-  FLabelCreated = MakeLabel(this, "LabelCreated", "Created:", {48, 66});
-  FPanelCreated = MakePanel(this, "PanelCreated", {136, 63, 188, 21});
+  FImage->setGeometry(Margin, 33, IconSize, IconSize);
+  FLabelTimeLeft = MakeLabel(this, "LabelTimeLeft", "Time to Close:", {48, 36});
+  FPanelTimeLeft = MakePanel(this, "PanelTimeLeft", {136, 33, 81, 21});
+  FLabelCreated = MakeLabel(this, "LabelCreated", "Created:", {48, 59});
+  FPanelCreated = MakePanel(this, "PanelCreated", {136, 56, 188, 21});
 
   FMemoMsg = new QTextEdit(this);
   FMemoMsg->setObjectName("MemoMsg");
@@ -301,7 +303,6 @@ void TfMsgDlg::Execute(int32_t Index) {
   Center();
   FTimer1.start();
   show();
-  raise();
   activateWindow();
   if (FButtonsUsed > 0) FButtons[0]->setFocus();
   // A dialog closed while it was being shown (by a handler of the show) has no loop to end.
