@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# End-to-end run of the close question on its own X server: closing during a game opens the
+# message dialog "Confirmation"; Escape answers "&No" and the window stays; left alone for
+# 15 s without mouse movement the question closes itself and the window stays; Return
+# answers "&Yes" and the program ends with exit code 0.
+# Usage: msgdlg_e2e.sh <program>. Exit 77 (skipped) only when Xvfb is not installed.
+set -u
+prog=${1:?program path}
+
+if ! command -v Xvfb >/dev/null 2>&1; then
+  echo "SKIP: Xvfb is not installed"
+  exit 77
+fi
+for tool in xdotool openbox; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vorkle-msgdlg-e2e.XXXXXX")
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  [ -f "$work/program.log" ] && sed 's/^/  program: /' "$work/program.log" | tail -20
+  exit 1
+}
+
+# Private folders: nothing is shared with the user or with parallel runs.
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
+export XDG_STATE_HOME=$work/state XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+sleep 1
+
+"$prog" >"$work/program.log" 2>&1 &
+app=$!
+pids+=($app)
+
+# The id of the visible window whose title is exactly $1, waiting up to $2 tenths of a second.
+find_window() {
+  local id=
+  for _ in $(seq "$2"); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
+    [ -n "$id" ] && break
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "$id"
+}
+activate() { timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || timeout 5 xdotool windowfocus --sync "$1"; }
+
+wid=$(find_window Vorkle 150)
+[ -n "$wid" ] || fail "no window named Vorkle appeared"
+activate "$wid"
+sleep 0.5
+# The mouse rests outside every window, so only the timer can close the question.
+xdotool mousemove 1020 760
+xdotool key --clearmodifiers ctrl+n
+sleep 0.5
+
+# Asks to close and waits for the question; prints its window id.
+ask_close() {
+  activate "$wid"
+  xdotool key --clearmodifiers alt+F4
+  find_window Confirmation 50
+}
+
+dlg=$(ask_close)
+[ -n "$dlg" ] || fail "closing during a game did not ask"
+activate "$dlg"
+xdotool key Escape
+sleep 0.5
+[ -z "$(find_window Confirmation 1)" ] || fail "Escape did not answer the question"
+kill -0 "$app" 2>/dev/null || fail "the program ended on \"No\""
+[ -n "$(find_window Vorkle 10)" ] || fail "the window closed on \"No\""
+echo "ok: \"&No\" keeps the window"
+
+dlg=$(ask_close)
+[ -n "$dlg" ] || fail "the second close did not ask"
+xdotool mousemove 1020 760
+sleep 13
+[ -n "$(find_window Confirmation 1)" ] || fail "the question closed before its 15 s"
+sleep 5
+[ -z "$(find_window Confirmation 1)" ] || fail "the question did not close itself after 15 s"
+[ -n "$(find_window Vorkle 10)" ] || fail "the window closed when the question closed itself"
+echo "ok: the question closes itself after 15 s and the window stays"
+
+dlg=$(ask_close)
+[ -n "$dlg" ] || fail "the third close did not ask"
+activate "$dlg"
+xdotool key Return
+for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+# An earlier question closed without an answer follows the answered one: answer it too.
+if kill -0 "$app" 2>/dev/null; then
+  dlg=$(find_window Confirmation 10)
+  [ -n "$dlg" ] || fail "\"&Yes\" did not close the window"
+  activate "$dlg"
+  xdotool key Return
+  for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+fi
+kill -0 "$app" 2>/dev/null && fail "the program did not end on \"Yes\""
+wait "$app"
+status=$?
+[ "$status" -eq 0 ] || fail "exit code $status"
+echo "ok: \"&Yes\" closes the program with exit code 0"
