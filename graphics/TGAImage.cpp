@@ -37,6 +37,7 @@ void TTGAImage::LoadFromStream(std::string_view Stream) {
     throw EInvalidGraphic(std::string(TextTGANotSupported));
   const std::string_view Data = Stream.substr(std::min(Stream.size(), HeaderSize + IdLength));
   if (!PictureSizeAllowed(Width, Height, Stream.size())) Truncated();
+  if (Width == 0 || Height == 0) return;
   FBitmap.SetSize(Width, Height, clBlack);
   if (FBitmap.Width() != Width || FBitmap.Height() != Height) throw EInvalidGraphic(std::string(TextPictureTooLarge));
   if (FBitmap.Empty()) return;

@@ -31,6 +31,10 @@ namespace {
 // Sets the size or raises the size error; a failed allocation (already reported) raises too.
 void AllocatePicture(TDBitmap& Bmp, int64_t Width, int64_t Height, size_t InputBytes, TColor Initial) {
   if (!PictureSizeAllowed(Width, Height, InputBytes)) throw EInvalidGraphic(std::string(TextPictureTooLarge));
+  if (Width == 0 || Height == 0) {
+    Bmp.FreeImage();
+    return;
+  }
   Bmp.SetSize(static_cast<int32_t>(Width), static_cast<int32_t>(Height), Initial);
   if (Bmp.Width() != Width || Bmp.Height() != Height) throw EInvalidGraphic(std::string(TextPictureTooLarge));
 }

@@ -44,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Samples above the maximum are limited to it.
         TPpmCase{"TextAboveMaximum", "P3 1 1 100 100 999 50", {Pix(255, 255, 128)}, 1},
         TPpmCase{"MaximumZeroIsBlack", std::string("P6 1 1 0\n\x05\x06\x07", 12), {Pix(0, 0, 0)}, 1},
-        TPpmCase{"EmptyPicture", "P6 0 0 255\n", {}, 0}),
+        TPpmCase{"EmptyPicture", "P6 0 0 255\n", {}, 0},
+        TPpmCase{"ZeroHeightWithHugeWidth", "P6 536870912 0 255\n", {}, 0}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(PPMImage, WrongMagicRaisesThePpmError) {
