@@ -16,6 +16,9 @@
 
 namespace {
 
+// An event may come up to 20 ms before its time.
+int64_t EarlyAllowance(int64_t Frequency) { return RoundDiv64(Frequency * 40, 2000); }
+
 struct TTimerState {
   std::vector<TDTimer*> Timers;
   TIdleHost Host;
@@ -235,7 +238,7 @@ std::optional<int64_t> TDTimer::Tick() {
     const uint64_t period = RoundDivU64(100 * static_cast<uint64_t>(std::max<int64_t>(TimWork, 0)), FInterval);
     FInterval12 = period < 2 ? 1 : static_cast<int64_t>(period);
   }
-  const int64_t early = RoundDiv64(f * 40, 2000);  // an event may come up to 20 ms early
+  const int64_t early = EarlyAllowance(f);
   if (elapsed > 0 && elapsed + early >= FInterval12) {
     ++FNowFrameRate;
     if (now - FOldTime2 >= f) {
@@ -298,10 +301,13 @@ TIdleResult TDIdleTimer::Idle() {
   }
   if (!shortest) return {true, 0};
   const int64_t f = PerformanceFrequency();
-  // Half the time to the earliest event, in whole milliseconds; at most 40, none under 2.
-  int64_t ms = *shortest > 0 ? std::min(*shortest, f) * 500 / f : 0;
-  if (ms < 2) ms = 0;
-  return {false, static_cast<uint32_t>(std::min<int64_t>(ms, 40))};
+  // The wait is a precise wake-up of the event loop, not a blocked thread: input keeps being
+  // handled meanwhile. So the loop sleeps straight to the moment the earliest event may fire
+  // (its due time less the early allowance), in whole milliseconds rounded up, and wakes about
+  // once per event instead of polling.
+  const int64_t wait = std::min(*shortest, f) - EarlyAllowance(f);
+  const int64_t ms = wait > 0 ? (wait * 1000 + f - 1) / f : 0;
+  return {false, static_cast<uint32_t>(ms)};
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -94,16 +94,17 @@ TEST_F(DTimerTest, ResetFiresAtOnceThenOnTheCounterScale) {
   EXPECT_EQ(events, 3);
 }
 
-TEST_F(DTimerTest, IdlePassSleepsHalfTheTimeToTheNextEvent) {
+TEST_F(DTimerTest, IdlePassSleepsUntilTheNextEventMayFire) {
   struct TCase {
     int64_t Work;  // counts the handler takes at the event at 250
     TIdleResult Expected;
   };
+  // The next event is due at 500 and may fire 20 ms early, at 480.
   const std::vector<TCase> cases = {
-      {0, {false, 40}},   // 250 left: at most 40
-      {190, {false, 30}}, // 60 left
-      {246, {false, 2}},  // 4 left
-      {247, {false, 0}},  // 3 left: under 2 ms is no sleep
+      {0, {false, 230}},  // 250 left
+      {190, {false, 40}}, // 60 left
+      {229, {false, 1}},  // 21 left
+      {230, {false, 0}},  // 20 left: it may fire now
       {300, {false, 0}},  // overdue
   };
   for (const TCase& c : cases) {
@@ -118,8 +119,8 @@ TEST_F(DTimerTest, IdlePassSleepsHalfTheTimeToTheNextEvent) {
 
 TEST_F(DTimerTest, IdlePassIsDoneWithoutRunningTimers) {
   EXPECT_EQ(PassAt(10), (TIdleResult{true, 0}));
-  TDTimer timer;
-  EXPECT_EQ(PassAt(20), (TIdleResult{false, 40}));
+  TDTimer timer;  // 1000 ms from 10: may fire at 990
+  EXPECT_EQ(PassAt(20), (TIdleResult{false, 970}));
   timer.SetEnabled(false);
   EXPECT_EQ(PassAt(2000), (TIdleResult{true, 0}));
   EXPECT_EQ(timer.TimerCount, 0u);
