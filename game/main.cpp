@@ -8,6 +8,7 @@
 
 #include "foundation/uRandom.h"
 #include "game/uMain.h"
+#include "messages/uMsgDlg.h"
 #include "shell/uAPI.h"
 #include "shell/uStartup.h"
 
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
   Randomize();
   try {
     if (!InitializeShell()) return 1;
+    // Before the main window exists, so that errors while it is created reach the dialog.
+    InstallMessageDialog();
     SetDocumentOpener([](const std::string& Address) { ShellOpen(Address); });
     auto Main = std::make_unique<TfMain>();
     AttachMainForm(*Main);

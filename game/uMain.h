@@ -26,7 +26,7 @@ inline constexpr int32_t DesignClientHeight = 263;
 inline constexpr int32_t StatusPanelWidth = 128;
 inline constexpr std::string_view GameOverEvent = "Game Over";
 // The page that explains the rules of the game ("Manual").
-inline constexpr std::string_view ManualAddress = "https://en.wikipedia.org/wiki/Boggle";
+inline constexpr std::string_view ManualAddress = VORKLE_RULES_ADDRESS;  // a build setting
 
 // Plays a named sound event. The sound events of the program install their player here; until
 // one is installed a request is written to the log.

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "settings/uDIniFile.h"
+#include "shell/uProjectInfo.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ void RWCommon(bool Save) {
   const std::string Options(OptionsSection);
   if (Save)
     for (std::string_view Key : ObsoleteOptionKeys) Ini->DeleteValue(Options, std::string(Key));
+  RWStatistics(*Ini, Save);
   RWOptions(s.Options.data(), GlobalOptionCount, s.Params.data(), Save, std::string(GlobalOptionsSection), *Ini);
   Ini->RWDateTime(Options, "LastUpdate", s.LastUpdate, Save);
 }

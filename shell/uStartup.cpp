@@ -10,6 +10,9 @@
 #include "settings/uDIniFile.h"
 #include "shell/uCommon.h"
 #include "shell/uDForm.h"
+#include "shell/uLogger.h"
+#include "shell/uShortcuts.h"
+#include "shell/uSingleInstance.h"
 
 namespace {
 
@@ -30,12 +33,24 @@ void ApplicationActivationChanged(bool Active) {
   if (Active) WatchApplicationActivated();
 }
 
+// A later start of the program handed over its command line: the running window comes to the
+// front (unless it is minimized) and the parameters are noted.
+void OtherInstanceStarted(const std::string& Folder, const std::vector<std::string>& Arguments) {
+  std::string line;
+  for (size_t i = 1; i < Arguments.size(); ++i) line += (i > 1 ? " " : "") + Arguments[i];
+  LogAdd("Command line from another instance in " + Folder + ": " + line, mlDebug);
+  if (TDForm* Form = MainForm(); Form != nullptr && !Form->isMinimized()) {
+    Form->show();
+    Form->raise();
+    Form->activateWindow();
+  }
+}
+
 }  // namespace
 
 bool InitializeShell() {
   TShellState& s = Shell();
-  // --- Single-instance guard: a second instance hands over its command line and ends here
-  //     (return false); wired in with the guard's unit. ---
+  if (!StartSingleInstance(OtherInstanceStarted)) return false;
   InitLocaleFormats();
   SetExceptionReporter([](const std::exception& E, const char* SenderClass) { ReportException(E, SenderClass); });
   AttachTimersToAppLoop();
@@ -50,9 +65,11 @@ bool InitializeShell() {
 
 void AttachMainForm(TDForm& MainForm) {
   SetMainForm(&MainForm);
-  // --- Command line, common menu items and decoration, shortcut and autostart state, window
-  //     translation and the first-run "Global Options" dialog are wired in here with their
-  //     units. ---
+  if (Shell().FirstRun) ManageShortcut(skStartMenu, maCreate);
+  // The install options always show what is really installed.
+  RefreshInstallOptions();
+  // --- Command line, common menu items and decoration, window translation and the
+  //     first-run "Global Options" dialog are wired in here with their units. ---
 }
 
 void FinalizeShell(std::unique_ptr<TDForm> MainForm) {
@@ -63,6 +80,7 @@ void FinalizeShell(std::unique_ptr<TDForm> MainForm) {
   s.Settings.reset();
   DetachTimersFromAppLoop();
   SetExceptionReporter({});
+  StopSingleInstance();
 }
 
 bool FirstRun() { return Shell().FirstRun; }
