@@ -83,8 +83,9 @@ void TPPMImage::LoadFromStream(std::string_view Stream) {
   const int32_t Maximum = HeaderNumber(Parser, 65535, 255);
   // Exactly one whitespace character ends the header.
   const size_t Start = std::min(Stream.size(), static_cast<size_t>(Parser.BufferIndex()) + 1);
-  if (!PictureSizeAllowed(Width, Height, Stream.size())) throw EInvalidGraphic(std::string(TextFileTruncated));
   if (Width == 0 || Height == 0) return;  // an empty picture, whatever the other size says
+  // Every pixel takes at least one byte in either form.
+  if (!PictureFitsData(Width, Height, Stream.size(), 1)) throw EInvalidGraphic(std::string(TextFileTruncated));
   FBitmap.SetSize(Width, Height, clBlack);
   if (FBitmap.Width() != Width || FBitmap.Height() != Height) throw EInvalidGraphic(std::string(TextPictureTooLarge));
   TSampleReader Samples(Stream.substr(Start), Text, Maximum);

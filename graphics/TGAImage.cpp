@@ -36,8 +36,9 @@ void TTGAImage::LoadFromStream(std::string_view Stream) {
   if ((Type != TypeTrueColor && Type != TypeTrueColorRLE) || MapType != 0 || Depth < 24)
     throw EInvalidGraphic(std::string(TextTGANotSupported));
   const std::string_view Data = Stream.substr(std::min(Stream.size(), HeaderSize + IdLength));
-  if (!PictureSizeAllowed(Width, Height, Stream.size())) Truncated();
   if (Width == 0 || Height == 0) return;
+  // A run packet of 1 + 3 bytes or more stands for at most 128 pixels.
+  if (!PictureFitsData(Width, Height, Stream.size(), Type == TypeTrueColorRLE ? 32 : 1)) Truncated();
   FBitmap.SetSize(Width, Height, clBlack);
   if (FBitmap.Width() != Width || FBitmap.Height() != Height) throw EInvalidGraphic(std::string(TextPictureTooLarge));
   if (FBitmap.Empty()) return;

@@ -26,6 +26,11 @@ bool PictureSizeAllowed(int64_t Width, int64_t Height, size_t InputBytes) {
   return Pixels <= std::max(FreePicturePixels, ByInput);
 }
 
+bool PictureFitsData(int64_t Width, int64_t Height, size_t DataBytes, int64_t PixelsPerByte) {
+  if (!PictureSizeAllowed(Width, Height, DataBytes)) return false;
+  return Width * Height <= static_cast<int64_t>(std::min<size_t>(DataBytes, size_t{1} << 40)) * PixelsPerByte;
+}
+
 namespace {
 
 // Sets the size or raises the size error; a failed allocation (already reported) raises too.

@@ -29,6 +29,10 @@ inline constexpr int64_t PixelsPerInputByte = 4096;
 
 // True when a Width x Height picture may be allocated for InputBytes bytes of input.
 bool PictureSizeAllowed(int64_t Width, int64_t Height, size_t InputBytes);
+// The same for the uncompressed or run-length formats, whose data cannot describe more than
+// PixelsPerByte pixels per byte: a larger size means the file is cut short, so nothing is
+// allocated for it.
+bool PictureFitsData(int64_t Width, int64_t Height, size_t DataBytes, int64_t PixelsPerByte);
 
 // Readers: the bitmap takes the picture's size and pixels (fourth byte 0). On damaged data
 // they raise EInvalidGraphic with the library's text, the bitmap filled as far as it got.

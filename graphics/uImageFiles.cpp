@@ -202,7 +202,8 @@ int32_t ReadOpenBitmap(TDBitmap& Bmp, TFile& F, const std::string& FileName) {
     Bmp.FreeImage();
     return 1;
   }
-  if (!PictureSizeAllowed(Width, Height, static_cast<size_t>(Size))) {
+  // At most two pixels per byte (4 bits per pixel).
+  if (!PictureFitsData(Width, Height, static_cast<size_t>(Size), 2)) {
     ShowFileError(FileName, std::string(TextFileTruncated));
     return 0;
   }

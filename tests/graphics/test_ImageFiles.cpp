@@ -465,3 +465,33 @@ TEST_F(PictureFiles, ExtensionIsLowerCaseWithoutDot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PictureSize, GuardsAllocationByTheInputSize) {
+  struct TCase {
+    int64_t Width, Height;
+    size_t Bytes;
+    int64_t PixelsPerByte;  // 0: the codec rule
+    bool Allowed;
+  };
+  const TCase Cases[] = {
+      {0, 1000000000, 10, 0, true},           // empty pictures need nothing
+      {-1, 5, 1000, 0, false},
+      {2048, 2048, 1, 0, true},               // small pictures always fit a codec's file
+      {4096, 4096, 100, 0, false},            // 16 M pixels from 100 bytes
+      {4096, 4096, 4096, 0, true},
+      {int64_t{1} << 15, int64_t{1} << 14, size_t{1} << 30, 0, false},  // beyond 2^28 pixels
+      {100, 100, 9999, 1, false},             // one byte per pixel at least
+      {100, 100, 10000, 1, true},
+      {100, 100, 312, 32, false},             // run-length data: 32 pixels per byte at most
+      {100, 100, 313, 32, true},
+  };
+  for (const TCase& C : Cases) {
+    const bool Got = C.PixelsPerByte == 0 ? PictureSizeAllowed(C.Width, C.Height, C.Bytes)
+                                          : PictureFitsData(C.Width, C.Height, C.Bytes, C.PixelsPerByte);
+    EXPECT_EQ(Got, C.Allowed) << C.Width << " x " << C.Height << " from " << C.Bytes;
+  }
+}
+
+}  // namespace
