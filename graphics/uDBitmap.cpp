@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr int32_t MaxWidth = 1 << 29;
+// One less than 2^29, so that a row of four bytes per pixel still fits FByteX.
+constexpr int32_t MaxWidth = (1 << 29) - 1;
 constexpr int32_t MaxHeight = 1 << 30;
 constexpr uint32_t PurplePixel = 0x00800080;
 

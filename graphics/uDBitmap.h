@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 
 #include "foundation/uTypes.h"
 #include "graphics/uDrawStyle.h"
@@ -68,7 +69,7 @@ class TDBitmap {
   bool Transparent = false;
   TColor TransparentColor = clNone;
 
-  // Size. Width is limited to [0, 2^29], height to [0, 2^30]; the same size keeps every
+  // Size. Width is limited to [0, 2^29 - 1], height to [0, 2^30]; the same size keeps every
   // pixel. A failing allocation is reported through ShowError and leaves the bitmap empty.
   void SetSize(int32_t NewWidth, int32_t NewHeight, TColor InitialColor);
   void FreeImage() { SetSize(0, 0, clNone); }
@@ -213,7 +214,11 @@ class TDBitmap {
   void SwapHorz();
 
  private:
-  std::unique_ptr<uint8_t[]> FBlock;
+  // The pixel block is allocated 64-byte aligned and must be freed the same way.
+  struct TAlignedDelete {
+    void operator()(uint8_t* P) const { ::operator delete[](P, std::align_val_t(64)); }
+  };
+  std::unique_ptr<uint8_t[], TAlignedDelete> FBlock;
   std::unique_ptr<TVectorGraphics> FGraphics;
   int32_t FWidth = 0;
   int32_t FHeight = 0;

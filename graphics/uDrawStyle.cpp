@@ -15,6 +15,7 @@
 #include "foundation/uMath.h"
 #include "foundation/uRandom.h"
 #include "graphics/uDBitmap.h"
+#include "graphics/uImageFiles.h"
 
 namespace {
 
@@ -81,9 +82,7 @@ std::unique_ptr<TDBitmap>& SharedTexture() {
 // which completes this step; until then no format is readable, the texture stays empty and
 // backgrounds show the bare gradient.
 bool ReadTextureFile(const std::string& FileName, TDBitmap& Texture) {
-  (void)FileName;
-  Texture.FreeImage();
-  return false;
+  return LoadFromFileEx(Texture, FileName);
 }
 
 }  // namespace
