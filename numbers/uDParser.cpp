@@ -139,11 +139,28 @@ std::string_view InputText(TInput I) {
 
 constexpr std::string_view CallListExpected = ")', ',' or expression";
 
-// Rounds halves to even (the processor's rounding mode) and limits to 32 bits; the in-range
-// case avoids the floating-point environment calls of nearbyint.
+// The operators of the grammar as namespace names, their keys computed at compile time.
+constexpr TOperatorName OpPlus{"Plus"};
+constexpr TOperatorName OpMinus{"Minus"};
+constexpr TOperatorName OpLess{"Less"};
+constexpr TOperatorName OpGreater{"Greater"};
+constexpr TOperatorName OpEqual{"Equal"};
+constexpr TOperatorName OpLessOrEqual{"LessOrEqual"};
+constexpr TOperatorName OpGreaterOrEqual{"GreaterOrEqual"};
+constexpr TOperatorName OpMul{"Mul"};
+constexpr TOperatorName OpDiv{"Div"};
+constexpr TOperatorName OpPower{"Power"};
+constexpr TOperatorName OpNot{"not"};
+constexpr TOperatorName OpFact{"fact"};
+
+// Rounds halves to even (the processor's rounding mode) and limits to 32 bits. In range,
+// adding and taking away 1.5 * 2^63 leaves no fraction bits in the sum's 64-bit significand,
+// so the processor rounds exactly as llrint does, without a library call.
 int32_t RoundHalfEven(long double v) {
   if (!(std::fabs(v) < 2147483647.0L)) return RoundClamped(v);
-  return static_cast<int32_t>(std::llrint(v));
+  static_assert(std::numeric_limits<long double>::digits == 64);
+  constexpr long double Shift = 0x1.8p63L;
+  return static_cast<int32_t>((v + Shift) - Shift);
 }
 
 // The node, argument and value lists of the last parser of this thread, kept for the next
@@ -628,7 +645,10 @@ bool TDParser::ReadNumber() {
     }
     if (ExpNegative) e = -e;
     const long double Mantissa = Total + ScaleMantissa(Mant, Exp, Base);
-    if (Mantissa != 0 && std::isfinite(Mantissa) &&
+    // The logarithms are taken only where the bound can be reached: below 1e4000 with an
+    // exponent below 900 the sum stays under 4900.
+    const bool MayOverflow = !(std::fabs(Mantissa) < 1e4000L) || e >= 900;
+    if (MayOverflow && Mantissa != 0 && std::isfinite(Mantissa) &&
         std::log10(std::fabs(Mantissa)) + static_cast<long double>(e) >= std::log10(ValueLimit)) {
       AddMes(pmOverflow, {"Value out of range."});
       Value = Mantissa;
@@ -668,40 +688,38 @@ void TDParser::ClearTree() {
 }
 
 int32_t TDParser::AddNumber(long double Value) {
-  TNode n;
+  TNode& n = FNodes.emplace_back();
   std::memcpy(n.Operation.data(), "Number", 7);
   n.IsNumber = true;
   n.Num = Value;
-  n.First = static_cast<int32_t>(FNodes.size());
-  FNodes.push_back(n);
+  n.First = static_cast<int32_t>(FNodes.size() - 1);
   return n.First;
 }
 
 int32_t TDParser::AddOperation(std::string_view Name, const TFunction* Function,
                                size_t ArgStart) {
-  TNode n;
+  int32_t First = static_cast<int32_t>(FNodes.size());
+  for (size_t i = ArgStart; i < FArgs.size(); ++i) {
+    if (FArgs[i] >= 0) {
+      First = FNodes[static_cast<size_t>(FArgs[i])].First;
+      break;
+    }
+  }
+  TNode& n = FNodes.emplace_back();
   const std::string_view Cut = CutName(Name);
   std::memcpy(n.Operation.data(), Cut.data(), Cut.size());
   n.Function = Function;
   n.ArgCount = static_cast<int32_t>(FArgs.size() - ArgStart);
   n.FirstArg = static_cast<int32_t>(ArgStart);
-  n.First = static_cast<int32_t>(FNodes.size());
-  for (size_t i = ArgStart; i < FArgs.size(); ++i) {
-    if (FArgs[i] >= 0) {
-      n.First = FNodes[static_cast<size_t>(FArgs[i])].First;
-      break;
-    }
-  }
-  FNodes.push_back(n);
+  n.First = First;
   return static_cast<int32_t>(FNodes.size() - 1);
 }
 
-int32_t TDParser::AddOperation(std::string_view Name, const TFunction* Function,
-                               std::initializer_list<int32_t> Args) {
+int32_t TDParser::AddOperation(const TOperatorName& Op, std::initializer_list<int32_t> Args) {
   const size_t ArgStart = FArgs.size();
   FArgs.insert(FArgs.end(), Args);
-  if (Function == nullptr) Function = FindFunction(Name, static_cast<int32_t>(Args.size()));
-  return AddOperation(Name, Function, ArgStart);
+  return AddOperation(Op.Name, FindFunction(Op.Name, Op.Key, static_cast<int32_t>(Args.size())),
+                      ArgStart);
 }
 
 const TNode* TDParser::NodeE() {
@@ -720,30 +738,30 @@ int32_t TDParser::Expression(bool AllowEmpty) {
   if (AllowEmpty && InputType == itEOI) return -1;
   int32_t Left;
   if (InputType == itPlus || InputType == itMinus) {
-    const std::string_view Op = InputType == itPlus ? "Plus" : "Minus";
+    const TOperatorName& Op = InputType == itPlus ? OpPlus : OpMinus;
     ReadInput();
     const int32_t Right = Term();
-    Left = AddOperation(Op, nullptr, {-1, Right});
+    Left = AddOperation(Op, {-1, Right});
   } else {
     Left = Term();
   }
   while (!FAborted) {
-    std::string_view Op;
+    const TOperatorName* Op;
     switch (InputType) {
-      case itPlus: Op = "Plus"; break;
-      case itMinus: Op = "Minus"; break;
-      case itLess: Op = "Less"; break;
-      case itGreater: Op = "Greater"; break;
-      case itEqual: Op = "Equal"; break;
+      case itPlus: Op = &OpPlus; break;
+      case itMinus: Op = &OpMinus; break;
+      case itLess: Op = &OpLess; break;
+      case itGreater: Op = &OpGreater; break;
+      case itEqual: Op = &OpEqual; break;
       default: return Left;
     }
     ReadInput();
-    if (InputType == itEqual && (Op == "Less" || Op == "Greater")) {
-      Op = Op == "Less" ? "LessOrEqual" : "GreaterOrEqual";
+    if (InputType == itEqual && (Op == &OpLess || Op == &OpGreater)) {
+      Op = Op == &OpLess ? &OpLessOrEqual : &OpGreaterOrEqual;
       ReadInput();
     }
     const int32_t Right = Term();
-    Left = AddOperation(Op, nullptr, {Left, Right});
+    Left = AddOperation(*Op, {Left, Right});
   }
   return Left;
 }
@@ -751,21 +769,26 @@ int32_t TDParser::Expression(bool AllowEmpty) {
 int32_t TDParser::Term() {
   int32_t Left = Factor();
   while (!FAborted) {
-    const TFunction* Function = nullptr;
-    std::array<char, TNode::MaxNameLength + 1> Name{};
-    if (InputType == itMul) {
-      std::memcpy(Name.data(), "Mul", 3);
-    } else if (InputType == itDiv) {
-      std::memcpy(Name.data(), "Div", 3);
-    } else if (InputType == itIdent && (Function = FindFunction(CutName(Id), 2)) != nullptr) {
-      const std::string_view Cut = CutName(Id);
-      std::memcpy(Name.data(), Cut.data(), Cut.size());
-    } else {
-      break;
+    if (InputType == itMul || InputType == itDiv) {
+      const TOperatorName& Op = InputType == itMul ? OpMul : OpDiv;
+      ReadInput();
+      const int32_t Right = Factor();
+      Left = AddOperation(Op, {Left, Right});
+      continue;
     }
+    if (InputType != itIdent) break;
+    // An identifier between two factors that names a two-argument function is an operator.
+    std::array<char, TNode::MaxNameLength> Name;
+    const std::string_view Cut = CutName(Id);
+    const TFunction* Function = FindFunction(Cut, 2);
+    if (Function == nullptr) break;
+    std::memcpy(Name.data(), Cut.data(), Cut.size());
+    const size_t NameLength = Cut.size();
     ReadInput();
     const int32_t Right = Factor();
-    Left = AddOperation(Name.data(), Function, {Left, Right});
+    const size_t ArgStart = FArgs.size();
+    FArgs.insert(FArgs.end(), {Left, Right});
+    Left = AddOperation({Name.data(), NameLength}, Function, ArgStart);
   }
   return Left;
 }
@@ -775,7 +798,7 @@ int32_t TDParser::Factor() {
   if (!FAborted && (InputType == itPower || InputType == itPower2)) {
     ReadInput();
     const int32_t Right = Primary();
-    Left = AddOperation("Power", nullptr, {Left, Right});
+    Left = AddOperation(OpPower, {Left, Right});
   }
   return Left;
 }
@@ -819,7 +842,7 @@ int32_t TDParser::Primary() {
     case itNotSign: {
       ReadInput();
       const int32_t Arg = Primary();
-      Node = AddOperation("not", nullptr, {Arg});
+      Node = AddOperation(OpNot, {Arg});
       break;
     }
     case itIdent:
@@ -831,16 +854,16 @@ int32_t TDParser::Primary() {
   }
   if (!FAborted && InputType == itExclamation) {
     ReadInput();
-    Node = AddOperation("fact", nullptr, {Node});
+    Node = AddOperation(OpFact, {Node});
   }
   return Node;
 }
 
 int32_t TDParser::Call() {
-  std::array<char, TNode::MaxNameLength + 1> NameBuf{};
+  std::array<char, TNode::MaxNameLength> NameBuf;
   const std::string_view Cut = CutName(Id);
   std::memcpy(NameBuf.data(), Cut.data(), Cut.size());
-  const std::string_view Name = NameBuf.data();
+  const std::string_view Name(NameBuf.data(), Cut.size());
   const TFunction* Any = FindFunction(Name, AnyArgCount);
   if (Any == nullptr) AddMes(pmUndeclared, {Id});
   ReadInput();
@@ -869,7 +892,8 @@ int32_t TDParser::Call() {
     }
   }
   const auto Count = static_cast<int32_t>(FPending.size() - PendingMark);
-  const TFunction* Function = Any == nullptr ? nullptr : FindFunction(Name, Count);
+  // The name's one entry, when it takes this number of arguments.
+  const TFunction* Function = Any != nullptr && TakesArgCount(*Any, Count) ? Any : nullptr;
   if (Any != nullptr && Function == nullptr) AddMes(pmParamCount, {std::to_string(Count)});
   if (Function == nullptr) {
     FNodes.resize(NodeMark);

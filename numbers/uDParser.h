@@ -17,6 +17,7 @@
 #include "numbers/uVector.h"
 
 struct TFunction;
+struct TOperatorName;
 
 // Token kinds.
 enum TInput : uint8_t {
@@ -256,8 +257,8 @@ class TDParser {
   int32_t Primary();
   int32_t Call();
   int32_t AddNumber(long double Value);
-  int32_t AddOperation(std::string_view Name, const TFunction* Function,
-                       std::initializer_list<int32_t> Args);
+  // An operator node over Args, its function looked up by the operator's name and key.
+  int32_t AddOperation(const TOperatorName& Op, std::initializer_list<int32_t> Args);
   int32_t AddOperation(std::string_view Name, const TFunction* Function, size_t ArgStart);
   void ClearTree();
 };

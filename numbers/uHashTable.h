@@ -17,9 +17,13 @@ constexpr uint32_t HashKey(std::string_view Name) noexcept {
   size_t i = 0;
   while (i < n) {
     const auto b = static_cast<unsigned char>(Name[i]);
+    if (b < 0x80) {  // the common case: one ASCII code unit
+      h = h * 31u + (b >= 'a' && b <= 'z' ? b - ('a' - 'A') : b);
+      ++i;
+      continue;
+    }
     // Continuation bytes of the sequence that b starts; -1 when b cannot start one.
-    int32_t Extra = b < 0x80   ? 0
-                    : b >= 0xF8 ? -1
+    int32_t Extra = b >= 0xF8   ? -1
                     : b >= 0xF0 ? 3
                     : b >= 0xE0 ? 2
                     : b >= 0xC0 ? 1

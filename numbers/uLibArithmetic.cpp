@@ -1,7 +1,9 @@
 // The arithmetic library: the operators of the expression language, comparisons,
 // constants and functions of one value.
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "numbers/uLibCommon.h"
@@ -44,7 +46,7 @@ void Inv(const TVector& A, TVector& Result) {
 }
 
 void Power(const TVector& A, const TVector& B, TVector& Result) {
-  Result.SetScalar(std::pow(A.Scalar(), B.Scalar()));
+  Result.SetScalar(PowerOf(A.Scalar(), B.Scalar()));
 }
 
 // Logarithm of the second scalar to the base of the first.
@@ -139,3 +141,45 @@ static_assert(SlotsDistinct(ArithmeticTable));
 }  // namespace
 
 std::span<const TFunctionDef> LibArithmetic() { return ArithmeticTable; }
+
+namespace {
+
+// Largest whole exponent of the exact path; beyond it only a base of 1 or a power of two
+// could still have a representable result, and powl finds those too.
+constexpr long double MaxExactExponent = 65536;
+
+// X^N for finite X other than 0 and whole 0 <= N <= MaxExactExponent when the result is a
+// normal number that long double holds exactly: X = M * 2^E with M odd, and M^N must fit
+// 64 bits. False when it does not; Result is then unset.
+bool ExactPower(long double X, uint64_t N, long double& Result) {
+  int E;
+  const long double F = std::frexp(std::fabs(X), &E);  // 0.5 <= F < 1, 64 significant bits
+  uint64_t M = static_cast<uint64_t>(std::ldexp(F, 64));
+  const int Zeros = std::countr_zero(M);
+  M >>= Zeros;
+  E += Zeros - 64;
+  uint64_t P = 1;
+  for (uint64_t Rest = N, B = M; Rest != 0; Rest >>= 1) {
+    if ((Rest & 1) != 0 && __builtin_mul_overflow(P, B, &P)) return false;
+    if (Rest > 1 && __builtin_mul_overflow(B, B, &B)) return false;
+  }
+  // |E| < 2^15 and N <= 2^16, so the product fits; only a normal result counts.
+  const int64_t Shift = static_cast<int64_t>(E) * static_cast<int64_t>(N);
+  if (Shift < std::numeric_limits<long double>::min_exponent - 64 ||
+      Shift > std::numeric_limits<long double>::max_exponent)
+    return false;
+  const long double V = std::ldexp(static_cast<long double>(P), static_cast<int>(Shift));
+  if (!std::isnormal(V)) return false;
+  Result = X < 0 && (N & 1) != 0 ? -V : V;
+  return true;
+}
+
+}  // namespace
+
+long double PowerOf(long double X, long double Y) {
+  long double R;
+  if (X != 0 && std::isfinite(X) && Y >= 0 && Y <= MaxExactExponent && std::trunc(Y) == Y &&
+      ExactPower(X, static_cast<uint64_t>(Y), R))
+    return R;
+  return std::pow(X, Y);
+}

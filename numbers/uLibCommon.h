@@ -25,6 +25,11 @@ inline int64_t RoundClamped64(long double X) {
   return static_cast<int64_t>(R);
 }
 
+// X^Y as powl gives it. A whole exponent 0..65536 of a base whose power long double holds
+// exactly is raised by repeated squaring of the integer significand, which is exact and far
+// cheaper than the logarithm path; every other case is powl's.
+long double PowerOf(long double X, long double Y);
+
 // An implementation of one argument that applies Fn to its scalar.
 template <long double (*Fn)(long double)>
 void OfScalar(const TVector& A, TVector& Result) {

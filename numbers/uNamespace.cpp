@@ -44,12 +44,14 @@ const THashTable<TFunction>& FunctionTable() { return Table(); }
 
 // Besides the key, the stored name must match too, so that an unknown name whose key
 // equals a registered one's is not taken for that function.
-const TFunction* FindFunction(std::string_view Name, int32_t Count) {
-  const TFunction* F = Table().Find(HashKey(Name));
+const TFunction* FindFunction(std::string_view Name, uint32_t Key, int32_t Count) {
+  const TFunction* F = Table().Find(Key);
   if (F == nullptr || F->Name.empty() || !SameNameIgnoringCase(F->Name, Name)) return nullptr;
-  if (Count != AnyArgCount && F->ArgCount != AnyArgCount && F->ArgCount != Count)
-    return nullptr;
-  return F;
+  return TakesArgCount(*F, Count) ? F : nullptr;
+}
+
+const TFunction* FindFunction(std::string_view Name, int32_t Count) {
+  return FindFunction(Name, HashKey(Name), Count);
 }
 
 void CallFunction(const TFunction& Function, std::span<const TVector> Args, TVector& Result) {

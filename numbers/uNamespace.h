@@ -103,9 +103,24 @@ inline constexpr std::array<std::span<const TFunctionDef> (*)(), 6> Libraries = 
 // The namespace table, filled with the six libraries on first use.
 const THashTable<TFunction>& FunctionTable();
 
-// The entry of Name (any case) when its ArgCount is Count or either of them is AnyArgCount;
-// nullptr otherwise.
+// Whether an entry takes Count arguments (either of them may be AnyArgCount).
+constexpr bool TakesArgCount(const TFunction& Function, int32_t Count) noexcept {
+  return Count == AnyArgCount || Function.ArgCount == AnyArgCount || Function.ArgCount == Count;
+}
+
+// The entry of Name (any case) when it takes Count arguments; nullptr otherwise.
 const TFunction* FindFunction(std::string_view Name, int32_t Count);
+// The same with the name's key already known (Key == HashKey(Name)), as for the operator
+// names whose keys are compile-time constants.
+const TFunction* FindFunction(std::string_view Name, uint32_t Key, int32_t Count);
+
+// An operator name of the expression language with its key.
+struct TOperatorName {
+  std::string_view Name;
+  uint32_t Key;
+  explicit consteval TOperatorName(std::string_view AName) noexcept
+      : Name(AName), Key(HashKey(AName)) {}
+};
 
 // Calls an entry with the arguments; throws EFramework "Invalid number of function
 // arguments." when the entry's ArgCount is not 0..3 or -1 or does not match the arguments.
