@@ -90,6 +90,48 @@ TEST(LibArithmetic, FunctionsOfOneValue) {
   ExpectCalls(Cases);
 }
 
+// Whole powers take an exact path; its results and its limits match powl bit for bit.
+TEST(LibArithmetic, WholePowers) {
+  const long double Max = std::numeric_limits<long double>::max();
+  const TCallCase Cases[] = {
+      {"power", {{0}, {0}}, {1}},
+      {"power", {{-2}, {3}}, {-8}},
+      {"power", {{-2}, {4}}, {16}},
+      {"power", {{0.5L}, {3}}, {0.125L}},
+      {"power", {{3}, {40}}, {12157665459056928801.0L}},  // the largest power of 3 in 64 bits
+      {"power", {{10}, {27}}, {1e27L}},
+      {"power", {{2}, {16383}}, {std::ldexp(1.0L, 16383)}},
+      {"power", {{2}, {16384}}, {Inf}},
+      {"power", {{-2}, {16385}}, {-Inf}},
+      {"power", {{Max}, {2}}, {Inf}},
+      {"power", {{2}, {-16445}}, {std::ldexp(1.0L, -16445)}},  // the smallest subnormal
+      {"power", {{0.5L}, {16446}}, {0}},
+      {"power", {{1}, {1e30L}}, {1}},
+      {"power", {{-1}, {65537}}, {-1}},
+      {"power", {{Inf}, {2}}, {Inf}},
+      {"power", {{NaN}, {0}}, {1}},
+      {"power", {{2}, {NaN}}, {NaN}},
+  };
+  ExpectCalls(Cases);
+}
+
+TEST(LibArithmetic, PowersAgreeWithPowl) {
+  const long double Bases[] = {2,     3,      -3,    7,     10,    0.1L,  1.5L,  -2.25L,
+                               1e-3L, 1e300L, 1e-300L, 255,  65536, 123456789, 0.999L, 4.0e-4000L};
+  for (const long double X : Bases) {
+    for (int32_t N = -40; N <= 200; ++N) {
+      const long double Y = N < 180 ? N : (N - 179) * 997.0L;  // then some large exponents
+      const long double Expected = std::pow(X, Y);
+      const long double Actual = CallFunction("power", std::vector<TVector>{{X}, {Y}}).Scalar();
+      ASSERT_EQ(std::signbit(Expected), std::signbit(Actual))
+          << static_cast<double>(X) << "^" << static_cast<double>(Y);
+      ASSERT_TRUE(Expected == Actual || (std::isnan(Expected) && std::isnan(Actual)))
+          << static_cast<double>(X) << "^" << static_cast<double>(Y) << ": "
+          << static_cast<double>(Actual) << " instead of " << static_cast<double>(Expected);
+    }
+  }
+}
+
 TEST(LibArithmetic, FactorialAndGamma) {
   const TCallCase Cases[] = {
       {"fact", {{5}}, {120}},
