@@ -1,6 +1,7 @@
 // Drawing primitives on the bitmap: fills, borders, lines, copies, tiling and colour operations.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <vector>
 
@@ -174,6 +175,120 @@ TEST(Border, WholeBitmapNeedsRoom) {
   EXPECT_TRUE(Changed(B, 0).empty());
   B.Border(clWhite, clWhite, 1, ef16);
   EXPECT_EQ(Changed(B, 0).size(), 8u);
+}
+
+// Reference model of the pixel-by-pixel drawing: one pixel at a time with the rounded
+// arithmetic, only inside the clip window and on the bitmap.
+struct TPixelModel {
+  TDBitmap& B;
+
+  void Pixel(int32_t X, int32_t Y, TEffect E, uint32_t C) {
+    const TRect W = B.CutWindow();
+    if (X < std::max(W.Left, 0) || X > std::min(W.Right, B.Width() - 1) || Y < std::max(W.Top, 0) ||
+        Y > std::min(W.Bottom, B.Height() - 1))
+      return;
+    uint32_t& P = B.GetPixelAddr(X, Y)->L;
+    P = BlendPixel(bmRounded, E, P, C);
+  }
+  // A horizontal or vertical line.
+  void Line(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor Color, TEffect E) {
+    if (Color == clNone) return;
+    const uint32_t C = B.ColorToRGBStack(Color);
+    for (int32_t Y = std::min(Y1, Y2); Y <= std::max(Y1, Y2); ++Y)
+      for (int32_t X = std::min(X1, X2); X <= std::max(X1, X2); ++X) Pixel(X, Y, E, C);
+  }
+  void Border(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor C1, TColor C2, int32_t Lines, TEffect E) {
+    const bool Corners = C1 != clNone && C2 != clNone;
+    uint32_t M = 0;
+    if (Corners) {
+      const uint32_t A = B.ColorToRGBStack(C1), Bc = B.ColorToRGBStack(C2);
+      for (int Shift = 0; Shift < 24; Shift += 8)
+        M |= ((((A >> Shift) & 0xFF) + ((Bc >> Shift) & 0xFF)) >> 1) << Shift;
+    }
+    for (int32_t I = 0; I < Lines; ++I) {
+      const int32_t L = X1 + I, T = Y1 + I, R = X2 - I, Bt = Y2 - I;
+      Line(L, T, R - 1, T, C1, E);
+      Line(L, T + 1, L, Bt - 1, C1, E);
+      Line(L + 1, Bt, R, Bt, C2, E);
+      Line(R, T + 1, R, Bt - 1, C2, E);
+      if (Corners) {
+        Pixel(L, Bt, E, M);
+        Pixel(R, T, E, M);
+      }
+    }
+  }
+};
+
+// Two bitmaps with the same random pixels (all four bytes) and clip window.
+struct TTwinBitmaps {
+  TDBitmap Drawn, Expected;
+
+  TTwinBitmaps(std::mt19937& Rng, int32_t W, int32_t H, const TRect& Clip) {
+    Drawn.SetSize(W, H, clBlack);
+    Expected.SetSize(W, H, clBlack);
+    for (int32_t Y = 0; Y < H; ++Y)
+      for (int32_t X = 0; X < W; ++X) Drawn.GetPixelAddr(X, Y)->L = Expected.GetPixelAddr(X, Y)->L = Rng();
+    Drawn.SetCutWindow(Clip);
+    Expected.SetCutWindow(Clip);
+  }
+  bool Same() const {
+    for (int32_t Y = 0; Y < Drawn.Height(); ++Y)
+      for (int32_t X = 0; X < Drawn.Width(); ++X)
+        if (PixelAt(Drawn, X, Y) != PixelAt(Expected, X, Y)) return false;
+    return true;
+  }
+};
+
+TRect RandomClip(std::mt19937& Rng, int32_t W, int32_t H) {
+  std::uniform_int_distribution<int32_t> Pick(0, 3);
+  if (Pick(Rng) == 0) return {0, 0, W - 1, H - 1};
+  if (Pick(Rng) == 0) return {-4, -4, W + 4, H + 4};  // wider than the bitmap
+  std::uniform_int_distribution<int32_t> X(0, W - 1), Y(0, H - 1);
+  const int32_t XA = X(Rng), XB = X(Rng), YA = Y(Rng), YB = Y(Rng);
+  return {std::min(XA, XB), std::min(YA, YB), std::max(XA, XB), std::max(YA, YB)};
+}
+
+TColor RandomColor(std::mt19937& Rng) {
+  std::uniform_int_distribution<int32_t> Pick(0, 7);
+  const int32_t K = Pick(Rng);
+  if (K == 0) return clNone;
+  if (K == 1) return clWhite;
+  if (K == 2) return clBlack;
+  return static_cast<TColor>(Rng() & 0x00FFFFFF);
+}
+
+TEST(Border, SameAsRingByRingPixelsForEveryEffectAndClip) {
+  std::mt19937 Rng(7);
+  std::uniform_int_distribution<int32_t> Coord(-6, 44), Lines(-1, 12), Effect(0, efDif);
+  for (int Case = 0; Case < 3000; ++Case) {
+    TTwinBitmaps T(Rng, 40, 31, RandomClip(Rng, 40, 31));
+    const int32_t X1 = Coord(Rng), Y1 = Coord(Rng), X2 = Coord(Rng), Y2 = Coord(Rng), L = Lines(Rng);
+    const TColor C1 = RandomColor(Rng), C2 = RandomColor(Rng);
+    const TEffect E = static_cast<TEffect>(Effect(Rng));
+    T.Drawn.Border(X1, Y1, X2, Y2, C1, C2, L, E);
+    TPixelModel{T.Expected}.Border(X1, Y1, X2, Y2, C1, C2, L, E);
+    ASSERT_TRUE(T.Same()) << "case " << Case << ": (" << X1 << ", " << Y1 << ")-(" << X2 << ", " << Y2
+                          << ") lines " << L << " effect " << int(E);
+  }
+}
+
+TEST(LineFast, RowsAndColumnsSameAsSinglePixels) {
+  std::mt19937 Rng(11);
+  std::uniform_int_distribution<int32_t> Coord(-300, 340), Effect(0, efDif), Pick(0, 1);
+  for (int Case = 0; Case < 2000; ++Case) {
+    TTwinBitmaps T(Rng, 300, 7, RandomClip(Rng, 300, 7));
+    int32_t X1 = Coord(Rng), Y1 = Coord(Rng) / 40, X2 = Coord(Rng), Y2 = Coord(Rng) / 40;
+    if (Pick(Rng) == 0)
+      Y2 = Y1;  // horizontal, long enough for the vector loops
+    else
+      X2 = X1;
+    const TColor C = RandomColor(Rng);
+    const TEffect E = static_cast<TEffect>(Effect(Rng));
+    T.Drawn.LineFast(X1, Y1, X2, Y2, C, E);
+    TPixelModel{T.Expected}.Line(X1, Y1, X2, Y2, C, E);
+    ASSERT_TRUE(T.Same()) << "case " << Case << ": (" << X1 << ", " << Y1 << ")-(" << X2 << ", " << Y2
+                          << ") effect " << int(E);
+  }
 }
 
 TEST(PutPixel, RoundedArithmeticInsideTheClipWindow) {
