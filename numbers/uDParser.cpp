@@ -155,12 +155,14 @@ constexpr TOperatorName OpFact{"fact"};
 
 // Rounds halves to even (the processor's rounding mode) and limits to 32 bits. In range,
 // adding and taking away 1.5 * 2^63 leaves no fraction bits in the sum's 64-bit significand,
-// so the processor rounds exactly as llrint does, without a library call.
+// so the processor rounds exactly as llrint does, without a library call; the whole number
+// then passes through double (exact below 2^53), whose conversion needs no switch of the
+// x87 rounding mode.
 int32_t RoundHalfEven(long double v) {
   if (!(std::fabs(v) < 2147483647.0L)) return RoundClamped(v);
   static_assert(std::numeric_limits<long double>::digits == 64);
   constexpr long double Shift = 0x1.8p63L;
-  return static_cast<int32_t>((v + Shift) - Shift);
+  return static_cast<int32_t>(static_cast<double>((v + Shift) - Shift));
 }
 
 // The node, argument and value lists of the last parser of this thread, kept for the next
@@ -292,12 +294,7 @@ std::string TDParser::TokenText() const {
 
 // --- Tokenizer ---
 
-char32_t TDParser::CodeAt(int32_t Pos, int32_t& Length) const {
-  const auto b = static_cast<unsigned char>(BufR[Pos]);
-  if (b < 0x80) {
-    Length = 1;
-    return b;
-  }
+char32_t TDParser::DecodeAt(int32_t Pos, int32_t& Length) const {
   size_t n;
   const char32_t c = DecodeCodePoint(Text(), static_cast<size_t>(Pos), n);
   Length = static_cast<int32_t>(n);
@@ -376,7 +373,7 @@ void TDParser::ReadInput() {
           p += n;
         }
         if (EnableSpace > 0) {
-          Id.assign(BufR + BufRI, static_cast<size_t>(p - BufRI));
+          SetId(BufR + BufRI, static_cast<size_t>(p - BufRI));
           BufRI = p;
           InputType = itSpaceTab;
           LineBegin = false;
@@ -387,7 +384,7 @@ void TDParser::ReadInput() {
       }
       case ctReturn: {
         const int32_t n = Code == '\r' || Code == '\n' ? LineEndLength(BufRI) : Length;
-        Id.assign(BufR + BufRI, static_cast<size_t>(n));
+        SetId(BufR + BufRI, static_cast<size_t>(n));
         BufRI += n;
         NewLine(BufRI);
         if (EnableReturn) {
@@ -468,7 +465,7 @@ void TDParser::SingleCharToken(char32_t Code, int32_t Length) {
       return;
     }
   }
-  Id.assign(BufR + BufRI, static_cast<size_t>(n));
+  SetId(BufR + BufRI, static_cast<size_t>(n));
   BufRI += n;
   InputType = t;
 }
@@ -485,7 +482,7 @@ void TDParser::ReadIdent(int32_t Pos) {
     ++Count;
     if (t == ctLastLetter) break;
   }
-  Id.assign(BufR + Pos, static_cast<size_t>(p - Pos));
+  SetId(BufR + Pos, static_cast<size_t>(p - Pos));
   BufRI = p;
   InputType = itIdent;
 }
@@ -570,7 +567,7 @@ bool TDParser::ReadNumber() {
   if (Digit(p) >= Base) return false;
 
   // A separator counts only when a digit of the base follows it, so "1, 2" is two numbers.
-  const bool PointIsDecimal = FloatNumber && ThousandSep != ".";
+  const bool PointIsDecimal = FloatNumber && !(ThousandSep.size() == 1 && ThousandSep[0] == '.');
   const auto DecimalAt = [&](int32_t i) -> int32_t {
     int32_t n = 0;
     if (At(i, DecimalSep)) {
@@ -669,7 +666,7 @@ bool TDParser::ReadNumber() {
     ++p;
   }
   if (Negative) Value = -Value;
-  Id.assign(BufR + StartBufRI, static_cast<size_t>(p - StartBufRI));
+  SetId(BufR + StartBufRI, static_cast<size_t>(p - StartBufRI));
   BufRI = p;
   InputType = itInteger;
   InReal = Value;
@@ -717,7 +714,7 @@ int32_t TDParser::AddOperation(std::string_view Name, const TFunction* Function,
 
 int32_t TDParser::AddOperation(const TOperatorName& Op, std::initializer_list<int32_t> Args) {
   const size_t ArgStart = FArgs.size();
-  FArgs.insert(FArgs.end(), Args);
+  for (const int32_t a : Args) FArgs.push_back(a);
   return AddOperation(Op.Name, FindFunction(Op.Name, Op.Key, static_cast<int32_t>(Args.size())),
                       ArgStart);
 }
@@ -787,7 +784,8 @@ int32_t TDParser::Term() {
     ReadInput();
     const int32_t Right = Factor();
     const size_t ArgStart = FArgs.size();
-    FArgs.insert(FArgs.end(), {Left, Right});
+    FArgs.push_back(Left);
+    FArgs.push_back(Right);
     Left = AddOperation({Name.data(), NameLength}, Function, ArgStart);
   }
   return Left;

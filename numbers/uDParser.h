@@ -230,7 +230,25 @@ class TDParser {
   void Init(size_t Size);
   void EndChecks();
   std::string_view Text() const { return {BufR, static_cast<size_t>(BufRC)}; }
-  char32_t CodeAt(int32_t Pos, int32_t& Length) const;
+  // The code point at Pos and its byte count; ASCII inline, the rest through DecodeAt.
+  char32_t CodeAt(int32_t Pos, int32_t& Length) const {
+    const auto b = static_cast<unsigned char>(BufR[Pos]);
+    if (b >= 0x80) return DecodeAt(Pos, Length);
+    Length = 1;
+    return b;
+  }
+  char32_t DecodeAt(int32_t Pos, int32_t& Length) const;
+  // Id := the N bytes at P. Tokens are short: up to the string's own inline room they are
+  // copied byte by byte without the library's general replace.
+  void SetId(const char* P, size_t N) {
+    if (N > ShortToken) {
+      Id.assign(P, N);
+      return;
+    }
+    Id.clear();
+    for (size_t i = 0; i < N; ++i) Id.push_back(P[i]);
+  }
+  static constexpr size_t ShortToken = 15;
   bool At(int32_t Pos, std::string_view S) const {
     return !S.empty() && Pos >= 0 && Pos <= BufRC && static_cast<size_t>(BufRC - Pos) >= S.size() &&
            Text().compare(static_cast<size_t>(Pos), S.size(), S) == 0;

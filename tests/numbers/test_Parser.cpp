@@ -402,6 +402,22 @@ TEST(ParserTokens, NumberFields) {
   EXPECT_EQ(P.InputType, itEOI);
 }
 
+// The integer field rounds halves to even and saturates at the 32-bit limits.
+TEST(ParserTokens, IntegerFieldRounding) {
+  const std::vector<std::pair<std::string, int32_t>> Cases = {
+      {"0.5", 0},           {"1.5", 2},           {"2.5", 2},
+      {"2.4999", 2},        {"2.5001", 3},        {"$-A.8", -10},
+      {"$-B.8", -12},       {"$-B.7", -11},       {"2147483646.5", 2147483646},
+      {"2147483647.5", 2147483647},               {"1e12", 2147483647},
+      {"$-80000000", -2147483647 - 1},            {"$-80000001", -2147483647 - 1},
+  };
+  for (const auto& [Text, Expected] : Cases) {
+    TDParser P(Text);
+    P.ReadInput();
+    EXPECT_EQ(P.InInteger, Expected) << Text;
+  }
+}
+
 TEST(ParserTokens, LinesAndColumnsCountCodePoints) {
   TParserMessages M;
   {
