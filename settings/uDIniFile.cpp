@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "files/uFile.h"
 #include "files/uFiles.h"
 #include "messages/uMessages.h"
 #include "foundation/uMath.h"
 #include "numbers/uInputFormat.h"
 #include "numbers/uOutputFormat.h"
+#include "platform/uCharset.h"
 #include "platform/uFileIO.h"
 #include "shell/uLogger.h"
 
@@ -21,11 +23,38 @@ constexpr std::string_view CRLF = "\r\n";
 // The range of extended floats that the settings file accepts.
 constexpr long double MaxExtended = 1.1e4932L;
 
+// The smallest first block of a key pool: room for eight keys.
+constexpr size_t MinKeyPoolBytes = 8 * sizeof(TStringPair);
+// A read buffer that grew beyond this is released after the load instead of kept.
+constexpr size_t KeptReadBufferBytes = size_t{1} << 20;
+
 // Grows a section or key array by the program's capacity rule before appending.
-template <class T>
-void ReserveFor(std::vector<T>& V, int32_t Needed) {
+template <class V>
+void ReserveFor(V& Vector, int32_t Needed) {
   int32_t capacity = Needed;
-  if (GrowCapacity(static_cast<int32_t>(V.capacity()), capacity)) V.reserve(static_cast<size_t>(capacity));
+  if (GrowCapacity(static_cast<int32_t>(Vector.capacity()), capacity)) Vector.reserve(static_cast<size_t>(capacity));
+}
+
+// The capacity a new key array gets for Count keys (none for no keys).
+size_t KeyCapacity(int32_t Count) {
+  int32_t capacity = Count;
+  return GrowCapacity(0, capacity) ? static_cast<size_t>(capacity) : 0;
+}
+
+// Reads the whole file after its byte-order mark into Buffer as UTF-8 text (8-bit and UTF-16
+// text converted as ReadFileText converts it). Buffer keeps its memory between loads, so a
+// load does not allocate and free a block of the file's size each time.
+bool ReadIniText(const std::string& FileName, std::string& Buffer) {
+  TFile f;
+  if (!f.Open(FileName, fmReadOnly)) return false;
+  const int64_t size = std::max<int64_t>(f.FileSize() - f.FilePos(), 0);
+  Buffer.resize(static_cast<size_t>(size));
+  const bool read = size == 0 || f.BlockRead(Buffer.data(), static_cast<uint32_t>(size));
+  const TFileCharset charset = f.Charset();
+  if (!f.Close(false) || !read) return false;
+  if (charset == fcUTF16LE) Buffer = Utf16LEToUtf8(Buffer);
+  else if (charset != fcUTF8) Buffer = AnsiToUtf8(Buffer);
+  return true;
 }
 
 std::string IntText(int64_t Value) {
@@ -159,6 +188,7 @@ std::string UnescapeMultiline(std::string_view Text) {
 TDIniFile::TDIniFile(const std::string& FileName) : TDFile() {
   FFileName = FileName;
   FFileSaved = true;
+  ResetKeyPool(MinKeyPoolBytes);
 }
 
 TDIniFile::~TDIniFile() {
@@ -178,6 +208,7 @@ void TDIniFile::EnsureLoaded() {
 void TDIniFile::FreeData() {
   FSections.clear();
   FSectionCount = 0;
+  ResetKeyPool(MinKeyPoolBytes);
   FInMemory = true;
   FFileSaved = false;
 }
@@ -190,10 +221,16 @@ void TDIniFile::LoadFromFile(const std::string& FileName_) {
     return;
   }
   FFileSaved = true;
-  std::string text;
-  if (!ReadFileText(FFileName, text)) return;  // FInMemory stays false: the next access retries
-  ParseText(text);
-  FInMemory = true;
+  // Settings are loaded on one thread at a time; each thread keeps its own read buffer.
+  thread_local std::string text;
+  const bool read = ReadIniText(FFileName, text);
+  if (read) ParseText(text);
+  if (text.capacity() > KeptReadBufferBytes) std::string().swap(text);
+  if (read) FInMemory = true;  // else FInMemory stays false: the next access retries
+}
+
+void TDIniFile::ResetKeyPool(size_t Bytes) {
+  FKeyPool.emplace(std::max(Bytes, MinKeyPoolBytes));
 }
 
 // Calls Line for every non-empty line of Text; CR LF, a lone CR and a lone LF each end a line.
@@ -219,12 +256,18 @@ static void ForEachLine(std::string_view Text, F&& Line) {
 }
 
 void TDIniFile::ParseText(std::string_view Text) {
-  // First pass: count the sections and the keys of each, so every array is sized once.
+  // First pass: count the sections and the keys of each, so every array is sized once and
+  // the key arrays of a load into empty memory share one block of the key pool.
   std::vector<int32_t> keyCounts;
   ForEachLine(Text, [&](std::string_view line) {
     if (line.front() == '[') keyCounts.push_back(0);
     else if (!keyCounts.empty()) ++keyCounts.back();
   });
+  if (FSections.empty()) {
+    size_t keys = 0;
+    for (int32_t count : keyCounts) keys += KeyCapacity(count);
+    ResetKeyPool(keys * sizeof(TStringPair));
+  }
   ReserveFor(FSections, FSectionCount + static_cast<int32_t>(keyCounts.size()));
 
   TIniSection* section = nullptr;
@@ -233,7 +276,7 @@ void TDIniFile::ParseText(std::string_view Text) {
     if (line.front() == '[') {
       std::string_view name = line.substr(1);
       if (!name.empty() && name.back() == ']') name.remove_suffix(1);
-      AppendSection(std::string(name));
+      AppendSection(name);
       section = &FSections[static_cast<size_t>(FSectionCount - 1)];
       ReserveFor(section->Keys, keyCounts[sectionNumber++]);
       return;
@@ -283,11 +326,9 @@ void TDIniFile::AddSection(const std::string& Section) {
   AppendSection(Section);
 }
 
-void TDIniFile::AppendSection(const std::string& Section) {
+void TDIniFile::AppendSection(std::string_view Section) {
   ReserveFor(FSections, FSectionCount + 1);
-  TIniSection s;
-  s.Name = Section;
-  FSections.push_back(std::move(s));
+  FSections.push_back(TIniSection{.Name = std::string(Section), .Keys = TKeys(&*FKeyPool)});
   ++FSectionCount;
 }
 

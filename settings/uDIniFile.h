@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory_resource>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,7 +18,8 @@ struct TStringPair {
   std::string Name;
   std::string Value;
 };
-using TKeys = std::vector<TStringPair>;
+// A section's keys live in its file's key pool, so a whole file's key arrays take one block.
+using TKeys = std::pmr::vector<TStringPair>;
 
 struct TIniSection {
   int32_t KeyCount = 0;  // keys in use; Keys may hold spare capacity
@@ -148,13 +151,19 @@ class TDIniFile : public TDFile {
  private:
   void EnsureLoaded();
   void ParseText(std::string_view Text);
-  void AppendSection(const std::string& Section);
+  // Replaces the key pool by an empty one whose first block holds Bytes; only while no
+  // section exists, since every key array points at the pool.
+  void ResetKeyPool(size_t Bytes);
+  void AppendSection(std::string_view Section);
   TIniSection* FindSection(const std::string& Section);
   const std::string* FindValue(const std::string& Section, const std::string& Ident);
 
   bool FInMemory = false;
   bool FFileSaved = true;
   int32_t FSectionCount = 0;
+  // Declared before the sections, which it outlives. A key array that grows leaves its old
+  // room in the pool until the next load or FreeData.
+  std::optional<std::pmr::monotonic_buffer_resource> FKeyPool;
   std::vector<TIniSection> FSections;
   std::vector<TRWOptions> FRWList;
 };

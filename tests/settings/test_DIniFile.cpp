@@ -431,3 +431,95 @@ TEST_F(IniFileTest, OutsideChangeIsNoticedOnActivationOwnSaveIsNot) {
   ini.UnregisterRW(TRWOptions::Of<&TSubsystem::RW>(&sub));
   SetMessagePresenter(nullptr);
 }
+
+// The byte-order mark decides the charset; text without one is UTF-8 when valid, else 8-bit.
+TEST_F(IniFileTest, LoadConvertsEveryCharsetToUtf8) {
+  auto utf16le = [](std::string_view Ascii, std::string_view Tail) {
+    std::string s = "\xFF\xFE";
+    for (char c : Ascii) s += {c, '\0'};
+    return s + std::string(Tail);
+  };
+  struct Case {
+    std::string Bytes;
+    const char* Value;
+  } cases[] = {
+      {"\xEF\xBB\xBF[S]\r\nk=\xC3\xA9\r\n", "\xC3\xA9"},
+      {"[S]\r\nk=\xC3\xA9\r\n", "\xC3\xA9"},
+      {"[S]\r\nk=\xE9\x80\r\n", "\xC3\xA9\xE2\x82\xAC"},
+      {utf16le("[S]\r\nk=", std::string("\xE9\0\r\0\n\0", 6)), "\xC3\xA9"},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(File, c.Bytes);
+    TDIniFile ini(File.string());
+    EXPECT_EQ(ini.ReadString("S", "k", "?"), c.Value) << c.Bytes;
+  }
+}
+
+// Loads reuse one read buffer: a shorter file read after a longer one shows nothing of it.
+TEST_F(IniFileTest, ShorterFileAfterLongerOneLoadsOnlyItsOwnLines) {
+  std::string longer = "[Long]\r\n";
+  for (int i = 0; i < 500; ++i) longer += "key" + std::to_string(i) + "=" + std::string(40, 'x') + "\r\n";
+  const fs::path other = Dir / "other.ini";
+  WriteBytes(other, longer);
+  {
+    TDIniFile ini(other.string());
+    EXPECT_EQ(ini.ReadString("Long", "key499", "?"), std::string(40, 'x'));
+  }
+  WriteBytes(File, "[A]\nk=v");
+  TDIniFile ini(File.string());
+  EXPECT_EQ(ini.ToText(), "\r\n[A]\r\nk=v\r\n");
+  ini.FreeData();
+  WriteBytes(File, "\xEF\xBB\xBF");
+  ini.RWData(false);
+  EXPECT_EQ(ini.SectionCount(), 0) << "a file of only its byte-order mark is empty";
+  ini.LoadFromFile(other.string());
+  EXPECT_EQ(ini.SectionCount(), 1);
+  EXPECT_EQ(ini.ReadString("Long", "key0", "?"), std::string(40, 'x'));
+}
+
+// Loaded key arrays grow, shrink and disappear like created ones; a second load appends to
+// what memory holds, and a reload starts again from the file alone.
+TEST_F(IniFileTest, LoadedSectionsChangeAndReloadExactly) {
+  std::string eight = "[A]\r\n";
+  for (int i = 0; i < 8; ++i) eight += "k" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+  WriteBytes(File, eight + "[B]\r\nb=1\r\n[C]\r\nc=long value beyond the short string room\r\n");
+  TDIniFile ini(File.string());
+  ini.WriteString("A", "k8", "8");  // past the room the load gave the section
+  ini.DeleteValue("A", "k0");
+  ini.WriteString("B", "b", "two");
+  ini.AddValue(ini.GetSectionIndex("B"), "added");
+  ini.DeleteSection("C");
+  ini.WriteString("D", "d", "new");
+  EXPECT_FALSE(ini.FileSaved());
+  const std::string changed =
+      "\r\n[A]\r\nk1=1\r\nk2=2\r\nk3=3\r\nk4=4\r\nk5=5\r\nk6=6\r\nk7=7\r\nk8=8\r\n"
+      "\r\n[B]\r\nb=two\r\nadded=\r\n"
+      "\r\n[D]\r\nd=new\r\n";
+  EXPECT_EQ(ini.ToText(), changed);
+
+  const fs::path more = Dir / "more.ini";
+  WriteBytes(more, "[A]\r\nsecond=2\r\n[E]\r\ne=5\r\n");
+  ini.LoadFromFile(more.string());
+  EXPECT_EQ(ini.ToText(), changed + "\r\n[A]\r\nsecond=2\r\n\r\n[E]\r\ne=5\r\n");
+  EXPECT_EQ(ini.ReadString("A", "second", "?"), "?") << "lookups see the first section A";
+  EXPECT_EQ(ini.ReadString("C", "c", "?"), "?");
+
+  ini.FreeData();
+  EXPECT_EQ(ini.SectionCount(), 0);
+  ini.RWData(false);
+  EXPECT_EQ(ini.ToText(), "\r\n[A]\r\nsecond=2\r\n\r\n[E]\r\ne=5\r\n") << "the reload reads the file named last";
+}
+
+// A settings file that cannot be read gives defaults; the next access tries again.
+TEST_F(IniFileTest, UnreadableFileGivesDefaultsAndLoadsOnALaterAccess) {
+  fs::create_directory(File);  // opens, but reading it fails
+  TScriptedPresenter ignore(1);  // index 1 of "&Retry", "&Ignore"
+  SetMessagePresenter(&ignore);
+  TDIniFile ini(File.string());
+  EXPECT_EQ(ini.ReadNum("S", "k", int32_t{3}), 3);
+  EXPECT_GE(ignore.Shown, 1);
+  fs::remove(File);
+  WriteBytes(File, "[S]\r\nk=4\r\n");
+  EXPECT_EQ(ini.ReadNum("S", "k", int32_t{3}), 4);
+  SetMessagePresenter(nullptr);
+}
