@@ -523,3 +523,10 @@ TEST_F(IniFileTest, UnreadableFileGivesDefaultsAndLoadsOnALaterAccess) {
   EXPECT_EQ(ini.ReadNum("S", "k", int32_t{3}), 4);
   SetMessagePresenter(nullptr);
 }
+
+// Creating the object reads nothing: the file is read at the first access.
+TEST_F(IniFileTest, LoadWaitsForTheFirstAccess) {
+  TDIniFile ini(File.string());
+  WriteBytes(File, "[S]\r\nk=later\r\n");
+  EXPECT_EQ(ini.ReadString("S", "k", "?"), "later");
+}
