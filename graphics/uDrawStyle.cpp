@@ -337,8 +337,8 @@ TAxisWeights AxisWeights(int32_t SrcN, int32_t NewN) {
 // Sums[i] := (First ? 0 : Sums[i]) + Weight x Bytes[i] for the bytes of a source row; the
 // sums are 16-bit where they stay below 2^16 (twice the bytes per instruction).
 template <class TSum>
-[[gnu::target_clones("avx2", "default")]] void AccumulateRow(TSum* __restrict Sums, const uint8_t* __restrict Bytes,
-                                                             int32_t Count, uint32_t Weight, bool First) {
+[[gnu::always_inline]] inline void AccumulateRowOf(TSum* __restrict Sums, const uint8_t* __restrict Bytes,
+                                                   int32_t Count, uint32_t Weight, bool First) {
   const TSum W = static_cast<TSum>(Weight);
   if (First && Weight == 1)
     for (int32_t I = 0; I < Count; ++I) Sums[I] = Bytes[I];
@@ -359,9 +359,8 @@ using TSumx4 = std::conditional_t<sizeof(TSum) == 2, TU16x4, TU32x4>;
 // of a pixel summed as one vector, each divided by Area exactly through Magic, the rounded-up
 // 2^64 / Area (the error stays below 2^-32, less than the smallest fraction 1 / Area).
 template <class TSum>
-[[gnu::target_clones("avx2", "default")]] void ResampleRow32(uint32_t* __restrict Out, const TSum* __restrict Sums,
-                                                             const TAxisWeights& Cols, int32_t NewX,
-                                                             uint64_t Magic) {
+[[gnu::always_inline]] inline void ResampleRow32Of(uint32_t* __restrict Out, const TSum* __restrict Sums,
+                                                   const TAxisWeights& Cols, int32_t NewX, uint64_t Magic) {
   const auto Divide = [Magic](uint32_t A) {
     return static_cast<uint32_t>((static_cast<unsigned __int128>(A) * Magic) >> 64);
   };
@@ -376,6 +375,25 @@ template <class TSum>
     Out[I] = (Out[I] & 0xFF000000u) | Divide(Acc[0]) | Divide(Acc[1]) << 8 | Divide(Acc[2]) << 16;
   }
 }
+
+// The row loops compiled twice, for AVX2 and for any x86-64 processor, picked once at start-up
+// (function templates cannot be cloned, so each sum width has its own plain function).
+#define GV_CLONES [[gnu::target_clones("avx2", "default")]]
+GV_CLONES void AccumulateRow(uint16_t* __restrict Sums, const uint8_t* __restrict Bytes, int32_t Count, uint32_t Weight, bool First) {
+  AccumulateRowOf(Sums, Bytes, Count, Weight, First);
+}
+GV_CLONES void AccumulateRow(uint32_t* __restrict Sums, const uint8_t* __restrict Bytes, int32_t Count, uint32_t Weight, bool First) {
+  AccumulateRowOf(Sums, Bytes, Count, Weight, First);
+}
+GV_CLONES void ResampleRow32(uint32_t* __restrict Out, const uint16_t* __restrict Sums, const TAxisWeights& Cols, int32_t NewX,
+                             uint64_t Magic) {
+  ResampleRow32Of(Out, Sums, Cols, NewX, Magic);
+}
+GV_CLONES void ResampleRow32(uint32_t* __restrict Out, const uint32_t* __restrict Sums, const TAxisWeights& Cols, int32_t NewX,
+                             uint64_t Magic) {
+  ResampleRow32Of(Out, Sums, Cols, NewX, Magic);
+}
+#undef GV_CLONES
 
 // Exact division by a fixed divisor below 2^32 of dividends below 2^40, by one multiplication:
 // the error of the rounded-up reciprocal stays below the smallest fraction 1/Divisor.

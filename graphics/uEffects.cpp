@@ -48,8 +48,18 @@ TLoopParams MakeParams(TEffect Effect, TBlendMath Math, TSkip Skip, uint32_t S, 
 }  // namespace
 
 // One loop set per instruction set: AVX2, and SSE4.1 with SSSE3 for every x86-64-v2 processor.
-#pragma GCC push_options
-#pragma GCC target("avx2")
+// Every function between GV_TARGET_BEGIN and GV_TARGET_END is compiled for the named set
+// (gcc: a target pragma; clang: the target attribute applied to each function).
+#define GV_PRAGMA(Text) _Pragma(#Text)
+#if defined(__clang__)
+#define GV_TARGET_BEGIN(Set) GV_PRAGMA(clang attribute push(__attribute__((target(Set))), apply_to = function))
+#define GV_TARGET_END GV_PRAGMA(clang attribute pop)
+#else
+#define GV_TARGET_BEGIN(Set) GV_PRAGMA(GCC push_options) GV_PRAGMA(GCC target(Set))
+#define GV_TARGET_END GV_PRAGMA(GCC pop_options)
+#endif
+
+GV_TARGET_BEGIN("avx2")
 namespace Avx2 {
 using V = __m256i;
 constexpr int32_t VLanes = 8;
@@ -65,10 +75,9 @@ constexpr int32_t VLanes = 8;
 #undef VAND
 #undef VXOR
 }  // namespace Avx2
-#pragma GCC pop_options
+GV_TARGET_END
 
-#pragma GCC push_options
-#pragma GCC target("sse4.1,ssse3")
+GV_TARGET_BEGIN("sse4.1,ssse3")
 namespace Sse4 {
 using V = __m128i;
 constexpr int32_t VLanes = 4;
@@ -84,7 +93,10 @@ constexpr int32_t VLanes = 4;
 #undef VAND
 #undef VXOR
 }  // namespace Sse4
-#pragma GCC pop_options
+GV_TARGET_END
+#undef GV_TARGET_BEGIN
+#undef GV_TARGET_END
+#undef GV_PRAGMA
 
 namespace {
 
