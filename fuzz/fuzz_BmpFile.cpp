@@ -13,11 +13,14 @@
 
 namespace {
 
-// One file per fuzzing process, rewritten for every input.
+// One file per fuzzing process, made anew for every input and removed after reading it. It
+// lives in memory (/dev/shm) unless TMPDIR names a folder: a disk file system would write it
+// back to the disk for every input that replaces it.
 const std::string& InputFile() {
   static const std::string Name = [] {
     const char* Dir = std::getenv("TMPDIR");
-    return std::string(Dir != nullptr ? Dir : "/tmp") + "/fuzz_BmpFile-" + std::to_string(getpid()) + ".bmp";
+    const std::string Folder = Dir != nullptr ? Dir : (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
+    return Folder + "/fuzz_BmpFile-" + std::to_string(getpid()) + ".bmp";
   }();
   return Name;
 }
@@ -31,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   std::fclose(F);
   TDBitmap Bmp;
   LoadFromFileEx(Bmp, InputFile());
+  std::remove(InputFile().c_str());
   CheckPicture(Bmp);
   return 0;
 }

@@ -33,6 +33,13 @@ bool PictureFitsData(int64_t Width, int64_t Height, size_t DataBytes, int64_t Pi
 
 namespace {
 
+// True when Units (pixels or bytes) stay within PerByte per input byte, or within the free
+// allowance of small pictures.
+bool WithinRatio(uint64_t Units, size_t InputBytes, int64_t PerByte) {
+  const auto Limit = static_cast<uint64_t>(std::min<size_t>(InputBytes, size_t{1} << 40)) * static_cast<uint64_t>(PerByte);
+  return Units <= std::max(static_cast<uint64_t>(FreePicturePixels), Limit);
+}
+
 // Sets the size or raises the size error; a failed allocation (already reported) raises too.
 void AllocatePicture(TDBitmap& Bmp, int64_t Width, int64_t Height, size_t InputBytes, TColor Initial) {
   if (!PictureSizeAllowed(Width, Height, InputBytes)) throw EInvalidGraphic(std::string(TextPictureTooLarge));
@@ -134,7 +141,11 @@ bool PngDecode(TPngState& S, TDBitmap& Bmp) {
   png_uint_32 W = 0, H = 0;
   int Depth = 0, ColorType = 0;
   png_get_IHDR(Png, Info, &W, &H, &Depth, &ColorType, nullptr, nullptr, nullptr);
-  if (!PictureSizeAllowed(W, H, S.In.Size)) png_error(Png, TextPictureTooLarge.data());
+  // The rows inflate from the file's bytes: each row is a filter byte and its samples.
+  const uint64_t RowBits = uint64_t{W} * png_get_channels(Png, Info) * static_cast<uint64_t>(Depth);
+  const uint64_t RawBytes = uint64_t{H} * (1 + (RowBits + 7) / 8);
+  if (!PictureSizeAllowed(W, H, S.In.Size) || !WithinRatio(RawBytes, S.In.Size, DeflateMaxRatio))
+    png_error(Png, TextPictureTooLarge.data());
   if (png_get_valid(Png, Info, PNG_INFO_tRNS)) {
     S.HasTransparency = true;
     S.Transparent = PngTransparentColor(Png, Info, ColorType, Depth);
@@ -266,7 +277,8 @@ bool JpegDecode(TJpegRead& S, TDBitmap& Bmp) {
   S.Info.progress = &S.Progress;
   jpeg_mem_src(&S.Info, reinterpret_cast<const unsigned char*>(S.In.data()), static_cast<unsigned long>(S.In.size()));
   jpeg_read_header(&S.Info, TRUE);
-  if (!PictureSizeAllowed(S.Info.image_width, S.Info.image_height, S.In.size())) {
+  if (!PictureSizeAllowed(S.Info.image_width, S.Info.image_height, S.In.size()) ||
+      !WithinRatio(uint64_t{S.Info.image_width} * S.Info.image_height, S.In.size(), JpegPixelsPerByte)) {
     std::snprintf(S.Error.Text, sizeof S.Error.Text, "%s", TextPictureTooLarge.data());
     jpeg_destroy_decompress(&S.Info);
     return false;

@@ -21,11 +21,17 @@ inline constexpr std::string_view TextPictureTooLarge = "Picture is too large.";
 
 // Pixels any picture may have at most (1 GiB of pixel memory).
 inline constexpr int64_t MaxPicturePixels = int64_t{1} << 28;
-// Pixels a picture may always have, whatever the size of its file.
-inline constexpr int64_t FreePicturePixels = int64_t{1} << 22;
+// Pixels a picture may always have, whatever the size of its file (the largest icon).
+inline constexpr int64_t FreePicturePixels = int64_t{1} << 16;
 // Pixels one input byte may stand for: beyond every codec's real compression ratio, so a
 // file of a few bytes never makes the reader allocate gigabytes.
 inline constexpr int64_t PixelsPerInputByte = 4096;
+// Pixels per byte of run-length data (a two-byte run covers at most 255 pixels).
+inline constexpr int64_t RunLengthPixelsPerByte = 128;
+// Pixels per byte of JPEG data: every 8 x 8 block costs at least one bit.
+inline constexpr int64_t JpegPixelsPerByte = 512;
+// Bytes a deflate stream can expand one byte to at most (258 bytes per two-bit code).
+inline constexpr int64_t DeflateMaxRatio = 1032;
 
 // True when a Width x Height picture may be allocated for InputBytes bytes of input.
 bool PictureSizeAllowed(int64_t Width, int64_t Height, size_t InputBytes);

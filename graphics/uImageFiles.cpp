@@ -61,9 +61,10 @@ bool ReadPictureFile(const std::string& FileName, std::string& Bytes) {
 }
 
 // Decodes with the toolkit and copies the picture in, blended over Background by its alpha.
+// Its formats (bitmaps, icons) hold at most run-length data, which bounds the picture size.
 void ReadToolkitPicture(TDBitmap& Bmp, std::string_view Stream, const char* Format, TColor Background) {
   const int64_t MaxPixels =
-      std::min(MaxPicturePixels, std::max(FreePicturePixels, static_cast<int64_t>(Stream.size()) * PixelsPerInputByte));
+      std::min(MaxPicturePixels, std::max(FreePicturePixels, static_cast<int64_t>(Stream.size()) * RunLengthPixelsPerByte));
   TToolkitPicture Picture;
   std::string Error;
   if (!DecodeToolkitPicture(Stream, Format, MaxPixels, Picture, Error)) throw EInvalidGraphic(Error);

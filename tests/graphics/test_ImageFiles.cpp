@@ -160,6 +160,29 @@ TEST_F(PictureFiles, BitmapWithMissingRowsKeepsTheRowsItHas) {
   EXPECT_EQ(MessageTexts().back(), std::string(TextFileTruncated) + "\n%1");
 }
 
+// A small picture saved as Ext whose stored size is then replaced by Width x Height (the
+// big-endian 16-bit fields of JPEG's frame header, the little-endian screen size of GIF).
+std::string PictureClaiming(const char* Ext, uint16_t Width, uint16_t Height) {
+  TDBitmap Small;
+  FillPattern(Small, 8, 8);
+  std::string Bytes;
+  WriteToStream(Small, Bytes, Ext, 90);
+  if (std::string_view(Ext) == "gif") {
+    Bytes[6] = static_cast<char>(Width & 0xFF);
+    Bytes[7] = static_cast<char>(Width >> 8);
+    Bytes[8] = static_cast<char>(Height & 0xFF);
+    Bytes[9] = static_cast<char>(Height >> 8);
+  } else {
+    const size_t Frame = Bytes.find("\xFF\xC0");
+    if (Frame == std::string::npos) throw std::runtime_error("no frame header");
+    Bytes[Frame + 5] = static_cast<char>(Height >> 8);
+    Bytes[Frame + 6] = static_cast<char>(Height & 0xFF);
+    Bytes[Frame + 7] = static_cast<char>(Width >> 8);
+    Bytes[Frame + 8] = static_cast<char>(Width & 0xFF);
+  }
+  return Bytes;
+}
+
 TEST_F(PictureFiles, HugeDimensionsInATinyFileAllocateNothing) {
   struct TCase {
     const char* Ext;
@@ -169,12 +192,24 @@ TEST_F(PictureFiles, HugeDimensionsInATinyFileAllocateNothing) {
   };
   const std::string PngHead = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x02\0\0\0", 29) +
                               std::string("\x27\x30\x9c\x9f", 4) + std::string("\0\0\0\x10IDAT", 8);
+  const std::string PngRgb600 =
+      std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x02\x58\0\0\x02\x58\x08\x02\0\0\0", 29) +
+      std::string("\x31\x04\x0f\x8b", 4) + std::string("\0\0\0\x3cIDAT", 8);
   const TCase Cases[] = {
       {"bmp", BmpFile(30000, 30000, 24, 0, {}, std::string(40, '\0')), TextFileTruncated, mlError},
       {"ppm", "P6 30000 30000 255\n" + std::string(40, '\0'), TextFileTruncated, mlFatalError},
       {"tga", std::string("\0\0\x02\0\0\0\0\0\0\0\0\0\xFF\xFF\xFF\xFF\x18\0", 18) + std::string(40, '\0'), TextFileTruncated,
        mlFatalError},
       {"png", PngHead + std::string(20, '\0'), TextPictureTooLarge, mlFatalError},
+      // 600 x 600 pixels would pass the pixels-per-byte rule, but their 1 MB of rows cannot
+      // inflate from 60 bytes of compressed data.
+      {"png", PngRgb600 + std::string(60, '\0'), TextPictureTooLarge, mlFatalError},
+      // A few hundred bytes of JPEG data cannot hold 2.25 million pixels (one bit per block).
+      {"jpg", PictureClaiming("jpg", 1500, 1500), TextPictureTooLarge, mlFatalError},
+      {"gif", PictureClaiming("gif", 2000, 2000), TextPictureTooLarge, mlFatalError},
+      // Run-length data for the toolkit's reader: a million pixels from a few dozen bytes.
+      {"bmp", BmpFile(1000, 1000, 8, 1, {0x000000, 0x3366CC}, std::string("\xFF\x01\x00\x00\x00\x01", 6)),
+       TextPictureTooLarge, mlFatalError},
   };
   for (const TCase& C : Cases) {
     Log.Lines.clear();
@@ -478,7 +513,9 @@ TEST(PictureSize, GuardsAllocationByTheInputSize) {
   const TCase Cases[] = {
       {0, 1000000000, 10, 0, true},           // empty pictures need nothing
       {-1, 5, 1000, 0, false},
-      {2048, 2048, 1, 0, true},               // small pictures always fit a codec's file
+      {256, 256, 1, 0, true},                 // icon-sized pictures always fit a codec's file
+      {257, 256, 1, 0, false},
+      {2048, 2048, 1024, 0, true},            // 4096 pixels per byte of compressed data
       {4096, 4096, 100, 0, false},            // 16 M pixels from 100 bytes
       {4096, 4096, 4096, 0, true},
       {int64_t{1} << 15, int64_t{1} << 14, size_t{1} << 30, 0, false},  // beyond 2^28 pixels
