@@ -33,24 +33,6 @@ int32_t ShownWidth(TTextCanvas& Canvas, std::string_view Text) {
   return Canvas.TextWidth(RemovePrefixMarks(Text));
 }
 
-// Remembers the brush style and font colour and puts them back when it goes.
-class TTextStateGuard {
- public:
-  explicit TTextStateGuard(TTextCanvas& Canvas)
-      : FCanvas(Canvas), FBrushStyle(Canvas.BrushStyle), FColor(Canvas.Font.Color) {}
-  ~TTextStateGuard() {
-    FCanvas.BrushStyle = FBrushStyle;
-    FCanvas.Font.Color = FColor;
-  }
-  TTextStateGuard(const TTextStateGuard&) = delete;
-  TTextStateGuard& operator=(const TTextStateGuard&) = delete;
-
- private:
-  TTextCanvas& FCanvas;
-  TBrushStyle FBrushStyle;
-  int32_t FColor;
-};
-
 struct TRasterFonts {
   std::array<std::unique_ptr<TDBitmap>, RasterFontNames.size()> Sheets;
   std::array<bool, RasterFontNames.size()> Tried{};
@@ -148,13 +130,12 @@ bool DrawTextLine(TTextCanvas& Canvas, const TRect& Rect, const std::string& Tex
     Left = Rect.Right - Shadow - TW + 1;
   else if (HAlign == 2)
     Left += (Rect.Right - Rect.Left - Shadow - TW + 1) / 2;
-  if (Shadow > 0) {
-    TTextStateGuard Guard(Canvas);
-    Canvas.BrushStyle = bsClear;
-    Canvas.Font.Color = clGray;
-    for (int32_t S = Shadow; S >= 1; --S) Canvas.PrefixTextOut(Left + S, Rect.Top + S, D);
-  }
-  Canvas.PrefixTextOut(Left, Rect.Top, D);
+  // The grey copies moved by (s, s) for s = Shadow ... 1 with a clear brush, then the text
+  // with the canvas's brush and colour; the canvas state is not changed.
+  std::vector<TTextCopy> Copies;
+  for (int32_t S = Shadow; S >= 1; --S) Copies.push_back({S, S, bsClear, Canvas.BrushColor, clGray});
+  Copies.push_back({0, 0, Canvas.BrushStyle, Canvas.BrushColor, Canvas.Font.Color});
+  Canvas.TextOutCopies(Left, Rect.Top, D, true, Copies);
   return Cut;
 }
 
@@ -222,23 +203,22 @@ bool DrawTextInRect(TTextCanvas& Canvas, const TRect& Rect, int32_t HAlign, int3
 
 void DrawShadowText(TTextCanvas& Canvas, int32_t X, int32_t Y, const std::string& Text, TColor FontColor,
                     TColor BackColor) {
-  TColor ShadowColor;
+  TTextCopy Shadow;
+  const int32_t D = Canvas.Font.Size() / 16 + 1;
+  Shadow.DX = Shadow.DY = D;
   if (BackColor == clNone) {
-    Canvas.BrushStyle = bsClear;
     const uint32_t HLS = RGBToHLS(FontColor);
     const uint32_t L = (HLS >> 16) & 0xFF;
-    ShadowColor = HLSToRGB((HLS & 0xFF00FFFFu) | ((L >= 128 ? L - 64 : L + 64) << 16));
+    Shadow.FontColor = HLSToRGB((HLS & 0xFF00FFFFu) | ((L >= 128 ? L - 64 : L + 64) << 16));
   } else {
-    Canvas.BrushStyle = bsSolid;
     Canvas.BrushColor = BackColor;
-    ShadowColor = MixColors(FontColor, BackColor);
+    Shadow.BrushStyle = bsSolid;
+    Shadow.FontColor = MixColors(FontColor, BackColor);
   }
-  const int32_t D = Canvas.Font.Size() / 16 + 1;
-  Canvas.Font.Color = ShadowColor;
-  Canvas.TextOut(X + D, Y + D, Text);
+  Shadow.BrushColor = Canvas.BrushColor;
   Canvas.BrushStyle = bsClear;
   Canvas.Font.Color = FontColor;
-  Canvas.TextOut(X, Y, Text);
+  Canvas.TextOutCopies(X, Y, Text, false, {Shadow, TTextCopy{0, 0, bsClear, Canvas.BrushColor, FontColor}});
 }
 
 void DrawEmbossedText(TTextCanvas& Canvas, const TRect& Rect, const std::string& Text, int32_t HAlign,

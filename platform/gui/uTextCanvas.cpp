@@ -8,6 +8,7 @@
 #include <QStaticText>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <map>
@@ -61,14 +62,65 @@ void RequireApplication() {
     throw std::logic_error("Text needs a GUI application.");
 }
 
-// The font and metrics of one font description, with the extents and laid-out texts measured
-// and drawn in it so far.
+// Byte ranges of a shown text to underline.
+using TUnderlines = std::vector<std::pair<size_t, size_t>>;
+
+// The coverage of a text's glyphs (0 none, 255 full), rendered once and kept as runs of equal
+// coverage, with rows counted from the top.
+struct TTextMask {
+  struct TSpan {
+    int32_t Row;
+    int32_t X;
+    int32_t Length;
+    uint8_t Coverage;
+  };
+  int32_t Left = 0;  // column 0 and row 0 relative to the text's top-left corner
+  int32_t Top = 0;
+  int32_t Width = 0;
+  int32_t Height = 0;
+  std::vector<TSpan> Spans;
+};
+
+// The font and metrics of one font description, with the extents, laid-out texts and coverage
+// masks (null: the text is drawn by the toolkit every time) made in it so far.
 struct TFontEntry {
   QFont Font;
   QFontMetrics Metrics{QFont()};
   std::unordered_map<std::string, TTextSize> Extents;
   std::unordered_map<std::string, QStaticText> Texts;
+  std::unordered_map<std::string, std::unique_ptr<TTextMask>> Masks;
 };
+
+// The text with its prefix marks removed and the characters to underline: the one after each
+// single mark.
+void ShowPrefixText(std::string_view Text, std::string& Shown, TUnderlines& Lines) {
+  bool Removed = false;
+  for (size_t I = 0; I < Text.size();) {
+    const unsigned char C = static_cast<unsigned char>(Text[I]);
+    if (C == '&' && !Removed) {
+      Removed = true;
+      ++I;
+      continue;
+    }
+    // One whole UTF-8 character; the one after a single mark is underlined.
+    size_t Len = 1;
+    while (I + Len < Text.size() && (static_cast<unsigned char>(Text[I + Len]) & 0xC0) == 0x80) ++Len;
+    if (Removed && C != '&') Lines.emplace_back(Shown.size(), Shown.size() + Len);
+    Shown.append(Text.substr(I, Len));
+    I += Len;
+    Removed = false;
+  }
+}
+
+// X * A / 255 per byte, rounded as the toolkit's raster blending rounds.
+uint32_t ByteMul(uint32_t X, uint32_t A) {
+  uint32_t R = 0;
+  for (int Shift = 0; Shift < 32; Shift += 8) {
+    const uint32_t T = ((X >> Shift) & 0xFF) * A;
+    R |= ((T + (T >> 8) + 0x80) >> 8) << Shift;
+  }
+  return R;
+}
 
 QFont MakeQFont(const TFont& F) {
   QFont Q(QString::fromStdString(ResolveFontFamily(F.Name)));
@@ -165,22 +217,8 @@ struct TTextCanvas::TImpl {
     return &Painter;
   }
 
-  // Draws Text (already free of prefix marks) with its cell's top-left corner at (X, Y) and
-  // underlines the byte ranges of Lines.
-  void Draw(const TTextCanvas& Owner, int32_t X, int32_t Y, std::string_view Text,
-            const std::vector<std::pair<size_t, size_t>>& Lines) {
-    if (Text.empty()) return;
-    QPainter* P = Begin();
-    if (P == nullptr) return;
-    TFontEntry& E = Entry(Owner.Font);
-    if (Owner.BrushStyle == bsSolid && Owner.BrushColor != NoColor) {
-      const TTextSize S = Extent(E, Text);
-      P->fillRect(QRect(X, Y, S.Width, S.Height), ToQColor(Owner.BrushColor));
-    }
-    if (Owner.Font.Color == NoColor) return;
-    const QColor Color = ToQColor(Owner.Font.Color);
-    P->setFont(E.Font);
-    P->setPen(Color);
+  // The laid-out text, made on first use.
+  QStaticText& Laid(TFontEntry& E, std::string_view Text) {
     auto It = E.Texts.find(std::string(Text));
     if (It == E.Texts.end()) {
       QStaticText Laid(QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())));
@@ -189,12 +227,126 @@ struct TTextCanvas::TImpl {
       Laid.prepare(QTransform(), E.Font);
       It = E.Texts.emplace(std::string(Text), std::move(Laid)).first;
     }
-    P->drawStaticText(QPointF(X, Y), It->second);
+    return It->second;
+  }
+
+  // The brush's cell, then Text (free of prefix marks) with its cell's top-left corner at
+  // (X, Y) and the byte ranges of Lines underlined.
+  void Draw(QPainter& P, TFontEntry& E, int32_t X, int32_t Y, std::string_view Text, const TUnderlines& Lines,
+            const TTextCopy& Copy) {
+    if (Copy.BrushStyle == bsSolid && Copy.BrushColor != NoColor) {
+      const TTextSize S = Extent(E, Text);
+      P.fillRect(QRect(X, Y, S.Width, S.Height), ToQColor(Copy.BrushColor));
+    }
+    if (Copy.FontColor == NoColor) return;
+    const QColor Color = ToQColor(Copy.FontColor);
+    P.setFont(E.Font);
+    P.setPen(Color);
+    P.drawStaticText(QPointF(X, Y), Laid(E, Text));
     for (const auto& [Start, End] : Lines) {
       const int32_t X0 = X + Extent(E, Text.substr(0, Start)).Width;
       const int32_t X1 = X + Extent(E, Text.substr(0, End)).Width;
       const int32_t Thick = std::max(E.Metrics.lineWidth(), 1);
-      P->fillRect(QRect(X0, Y + E.Metrics.ascent() + E.Metrics.underlinePos(), X1 - X0, Thick), Color);
+      P.fillRect(QRect(X0, Y + E.Metrics.ascent() + E.Metrics.underlinePos(), X1 - X0, Thick), Color);
+    }
+  }
+
+  // The coverage of Text's glyphs: drawn by the toolkit into a mask seen the way the block is
+  // seen (flipped for a bottom-up block), so its pixels are the block's pixels moved by whole
+  // pixels. Null when any coverage reaches the mask's edge (the glyphs may stick out of it).
+  std::unique_ptr<TTextMask> MakeMask(TFontEntry& E, std::string_view Text) {
+    const QString S = QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
+    const int32_t Margin = 2 + E.Font.pixelSize() / 32;
+    const QRect Box = E.Metrics.boundingRect(S).adjusted(-Margin, -Margin, Margin, Margin);
+    auto Mask = std::make_unique<TTextMask>();
+    Mask->Left = Box.left();
+    Mask->Top = E.Metrics.ascent() + Box.top();
+    const int32_t W = Box.width(), H = Box.height();
+    if (W < 3 || H < 3) return nullptr;
+    Mask->Width = W;
+    Mask->Height = H;
+    QImage Image(W, H, QImage::Format_ARGB32_Premultiplied);
+    Image.fill(Qt::transparent);
+    {
+      QPainter P(&Image);
+      if (Block.BottomUp) P.setWorldTransform(QTransform(1, 0, 0, -1, 0, H));
+      P.setFont(E.Font);
+      P.setPen(Qt::white);
+      P.drawStaticText(QPointF(-Mask->Left, -Mask->Top), Laid(E, Text));
+    }
+    for (int32_t Row = 0; Row < H; ++Row) {
+      const QRgb* Line = reinterpret_cast<const QRgb*>(Image.constScanLine(Block.BottomUp ? H - 1 - Row : Row));
+      const bool Edge = Row == 0 || Row == H - 1;
+      for (int32_t X = 0; X < W;) {
+        const int32_t A = qAlpha(Line[X]);
+        int32_t End = X + 1;
+        while (End < W && qAlpha(Line[End]) == A) ++End;
+        if (A != 0) {
+          if (Edge || X == 0 || End == W) return nullptr;
+          Mask->Spans.push_back({Row, X, End - X, static_cast<uint8_t>(A)});
+        }
+        X = End;
+      }
+    }
+    return Mask;
+  }
+
+  const TTextMask* Mask(TFontEntry& E, std::string_view Text) {
+    auto It = E.Masks.find(std::string(Text));
+    if (It == E.Masks.end()) It = E.Masks.emplace(std::string(Text), MakeMask(E, Text)).first;
+    return It->second.get();
+  }
+
+  // Whether the whole mask, placed for a text at (X, Y), lies on the block. The toolkit's
+  // rasteriser gives the same coverage to glyphs moved by whole pixels only while no outline
+  // is cut at the block's edge.
+  bool MaskInside(const TTextMask& M, int32_t X, int32_t Y) const {
+    const int64_t Left = int64_t{X} + M.Left, Top = int64_t{Y} + M.Top;
+    return Left >= 0 && Top >= 0 && Left + M.Width <= Block.Width && Top + M.Height <= Block.Height;
+  }
+
+  // The mask's coverage blended in Color for a text at (X, Y) (the mask inside the block), as
+  // the toolkit blends an opaque colour: full coverage replaces, partial coverage c gives
+  // colour * c / 255 + pixel * (255 - c) / 255, each product rounded, on all four bytes.
+  void BlendMask(const TTextMask& M, int32_t X, int32_t Y, int32_t Color) {
+    const uint32_t Solid = ToQColor(Color).rgb();
+    const size_t RowBytes = static_cast<size_t>(Block.Width) * 4;
+    for (const TTextMask::TSpan& Span : M.Spans) {
+      const int32_t Row = Y + M.Top + Span.Row;
+      uint32_t* Line = reinterpret_cast<uint32_t*>(
+          Block.Bits + static_cast<size_t>(Block.BottomUp ? Block.Height - 1 - Row : Row) * RowBytes);
+      uint32_t* First = Line + X + M.Left + Span.X;
+      if (Span.Coverage == 255) {
+        std::fill_n(First, Span.Length, Solid);
+        continue;
+      }
+      const uint32_t Part = ByteMul(Solid, Span.Coverage), Rest = 255u - Span.Coverage;
+      for (int32_t I = 0; I < Span.Length; ++I) First[I] = Part + ByteMul(First[I], Rest);
+    }
+  }
+
+  // Text (free of prefix marks) once per copy. The toolkit fills large glyphs from their
+  // outlines on every output; with more than one coloured copy of such glyphs on a block in
+  // the toolkit's native byte order, they are rendered once into a mask instead, which serves
+  // every copy that lies wholly on the block.
+  void Output(const TFont& Font, int32_t X, int32_t Y, std::string_view Text, const TUnderlines& Lines,
+              const std::vector<TTextCopy>& Copies) {
+    if (Text.empty()) return;
+    QPainter* P = Begin();
+    if (P == nullptr) return;
+    TFontEntry& E = Entry(Font);
+    const auto Coloured = std::count_if(Copies.begin(), Copies.end(),
+                                        [](const TTextCopy& C) { return C.FontColor != NoColor; });
+    const TTextMask* M = Coloured > 1 && Lines.empty() && !Block.RGBOrder && E.Font.pixelSize() > LargeGlyphSize
+                             ? Mask(E, Text)
+                             : nullptr;
+    for (const TTextCopy& Copy : Copies) {
+      if (M == nullptr || !MaskInside(*M, X + Copy.DX, Y + Copy.DY)) {
+        Draw(*P, E, X + Copy.DX, Y + Copy.DY, Text, Lines, Copy);
+        continue;
+      }
+      Draw(*P, E, X + Copy.DX, Y + Copy.DY, Text, Lines, {Copy.DX, Copy.DY, Copy.BrushStyle, Copy.BrushColor, NoColor});
+      if (Copy.FontColor != NoColor) BlendMask(*M, X + Copy.DX, Y + Copy.DY, Copy.FontColor);
     }
   }
 };
@@ -212,28 +364,31 @@ TTextCanvas::~TTextCanvas() {
 
 TTextSize TTextCanvas::TextExtent(std::string_view Text) { return FImpl->Extent(FImpl->Entry(Font), Text); }
 
-void TTextCanvas::TextOut(int32_t X, int32_t Y, std::string_view Text) { FImpl->Draw(*this, X, Y, Text, {}); }
+void TTextCanvas::TextOut(int32_t X, int32_t Y, std::string_view Text) {
+  TextOutCopies(X, Y, Text, false, {TTextCopy{0, 0, BrushStyle, BrushColor, Font.Color}});
+}
 
 void TTextCanvas::PrefixTextOut(int32_t X, int32_t Y, std::string_view Text) {
-  std::string Shown;
-  std::vector<std::pair<size_t, size_t>> Lines;
-  bool Removed = false;
-  for (size_t I = 0; I < Text.size();) {
-    const unsigned char C = static_cast<unsigned char>(Text[I]);
-    if (C == '&' && !Removed) {
-      Removed = true;
-      ++I;
-      continue;
-    }
-    // One whole UTF-8 character; the one after a single mark is underlined.
-    size_t Len = 1;
-    while (I + Len < Text.size() && (static_cast<unsigned char>(Text[I + Len]) & 0xC0) == 0x80) ++Len;
-    if (Removed && C != '&') Lines.emplace_back(Shown.size(), Shown.size() + Len);
-    Shown.append(Text.substr(I, Len));
-    I += Len;
-    Removed = false;
+  TextOutCopies(X, Y, Text, true, {TTextCopy{0, 0, BrushStyle, BrushColor, Font.Color}});
+}
+
+void TTextCanvas::TextOutCopies(int32_t X, int32_t Y, std::string_view Text, bool Prefix,
+                                const std::vector<TTextCopy>& Copies) {
+  if (!Prefix) {
+    FImpl->Output(Font, X, Y, Text, {}, Copies);
+    return;
   }
-  FImpl->Draw(*this, X, Y, Shown, Lines);
+  std::string Shown;
+  TUnderlines Lines;
+  ShowPrefixText(Text, Shown, Lines);
+  FImpl->Output(Font, X, Y, Shown, Lines, Copies);
+}
+
+int32_t TTextCanvas::MaskedTexts() const {
+  int32_t Count = 0;
+  for (const auto& [Key, Entry] : FImpl->Fonts)
+    for (const auto& [Text, Mask] : Entry.Masks) Count += Mask != nullptr ? 1 : 0;
+  return Count;
 }
 
 bool ReadPicturePixels(const std::string& FileName, TPicturePixels& Picture) {

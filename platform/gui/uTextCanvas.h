@@ -51,6 +51,15 @@ struct TTextSize {
   friend bool operator==(const TTextSize&, const TTextSize&) = default;
 };
 
+// One output of a text: moved by (DX, DY), with its own brush and font colour.
+struct TTextCopy {
+  int32_t DX = 0;
+  int32_t DY = 0;
+  TBrushStyle BrushStyle = bsClear;
+  int32_t BrushColor = 0xFFFFFF;
+  int32_t FontColor = 0;
+};
+
 // A canvas on a pixel block (or, made without one, for measuring only). Text is placed by the
 // top-left corner of its character cell, never clipped; a solid brush fills the cell first.
 // Needs a QGuiApplication (std::logic_error without one).
@@ -75,6 +84,13 @@ class TTextCanvas {
   // One line with prefix processing: the marks are not shown, and a character after a single
   // "&" is underlined.
   void PrefixTextOut(int32_t X, int32_t Y, std::string_view Text);
+  // The text output once per copy, in order, each as TextOut (PrefixTextOut with Prefix) would
+  // draw it at (X + DX, Y + DY) with the copy's brush and font colour. Glyphs too large for
+  // the toolkit's glyph cache are rendered once and blended for every copy from their coverage,
+  // with the same pixels as separate outputs.
+  void TextOutCopies(int32_t X, int32_t Y, std::string_view Text, bool Prefix, const std::vector<TTextCopy>& Copies);
+  // How many texts this canvas has rendered once as coverage masks.
+  int32_t MaskedTexts() const;
 
  private:
   struct TImpl;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -353,6 +354,87 @@ TEST_F(TextTest, ShadowIsGreyAndStateIsRestored) {
   EXPECT_EQ(Canvas->BrushStyle, bsSolid);
   // The solid brush fills the cell of the unmoved text.
   EXPECT_EQ(Pixel(10, 10), 0x00FF00u);
+}
+
+// Text output in copies against the same copies drawn one output at a time, on pixels with
+// random bytes (the fourth byte included), on a bottom-up bitmap and a top-down block.
+struct TCopiesCase {
+  int32_t Height;
+  const char* Text;
+  bool Prefix;
+  int32_t X, Y;
+  std::vector<TTextCopy> Copies;
+};
+
+std::vector<TTextCopy> Shadowed(int32_t Shadow, TBrushStyle FaceBrush) {
+  std::vector<TTextCopy> Copies;
+  for (int32_t S = Shadow; S >= 1; --S) Copies.push_back({S, S, bsClear, 0xFFFFFF, clGray});
+  Copies.push_back({0, 0, FaceBrush, 0x00FF00, 0x0000C0});
+  return Copies;
+}
+
+TEST_F(TextTest, CopiesGiveTheSamePixelsAsSeparateOutputs) {
+  const std::vector<TCopiesCase> Cases = {
+      {-177, "A", true, 20, -10, Shadowed(9, bsClear)},
+      {-120, "Qu", true, -15, 30, Shadowed(6, bsClear)},  // partly beyond the left edge
+      {-90, "W", false, 340, 210, Shadowed(5, bsSolid)},  // partly beyond the right and bottom edges
+      {-70, "gM", false, 40, 60, {{3, 3, bsSolid, 0x123456, 0x808080}, {0, 0, bsClear, 0, 0x00FFFFFF}}},
+      {-66, "Xy", true, 5, 5, {{1, 1, bsClear, 0, clGray}, {0, 0, bsClear, 0, 0x1FFFFFFF}, {-2, 1, bsClear, 0, 0x0000FF}}},
+      {-100, "A&b", true, 10, 10, Shadowed(5, bsClear)},  // an underline: drawn output by output
+      {-40, "W", true, 10, 10, Shadowed(2, bsClear)},      // small glyphs come from the glyph cache
+  };
+  std::vector<TCopiesCase> All = Cases;
+  // Texts wholly on the block at assorted heights and positions.
+  std::mt19937 Rng(5);
+  const char* Texts[] = {"A", "Qu", "W", "gM", "\xC3\x84", "ij"};
+  for (int I = 0; I < 24; ++I) {
+    const int32_t Height = -std::uniform_int_distribution<int32_t>(65, 150)(Rng);
+    const int32_t X = std::uniform_int_distribution<int32_t>(0, 90)(Rng);
+    const int32_t Y = std::uniform_int_distribution<int32_t>(0, 20)(Rng);
+    const int32_t Shadow = std::uniform_int_distribution<int32_t>(1, 8)(Rng);
+    All.push_back({Height, Texts[I % 6], I % 2 == 0, X, Y, Shadowed(Shadow, I % 3 == 0 ? bsSolid : bsClear)});
+  }
+  const int32_t W = 400, H = 260;
+  int32_t Masked = 0;
+  for (const bool BottomUp : {true, false}) {
+    for (const TCopiesCase& C : All) {
+      std::vector<uint32_t> Copied(static_cast<size_t>(W) * H), Separate;
+      for (uint32_t& P : Copied) P = Rng();
+      Separate = Copied;
+      const auto Block = [&](std::vector<uint32_t>& Pixels) {
+        return TPixelBlock{reinterpret_cast<uint8_t*>(Pixels.data()), W, H, BottomUp, false};
+      };
+      const auto Prepare = [&](TTextCanvas& T) {
+        T.Font.Name = "Arial";
+        T.Font.Style = fsBold;
+        T.Font.Height = C.Height;
+      };
+      {
+        TTextCanvas T(Block(Copied));
+        Prepare(T);
+        T.TextOutCopies(C.X, C.Y, C.Text, C.Prefix, C.Copies);
+        Masked += T.MaskedTexts();
+      }
+      {
+        TTextCanvas T(Block(Separate));
+        Prepare(T);
+        for (const TTextCopy& Copy : C.Copies) {
+          T.BrushStyle = Copy.BrushStyle;
+          T.BrushColor = Copy.BrushColor;
+          T.Font.Color = Copy.FontColor;
+          if (C.Prefix)
+            T.PrefixTextOut(C.X + Copy.DX, C.Y + Copy.DY, C.Text);
+          else
+            T.TextOut(C.X + Copy.DX, C.Y + Copy.DY, C.Text);
+        }
+      }
+      size_t Differ = 0;
+      for (size_t I = 0; I < Copied.size(); ++I) Differ += Copied[I] != Separate[I] ? 1 : 0;
+      EXPECT_EQ(Differ, 0u) << C.Text << " at height " << C.Height << (BottomUp ? " bottom-up" : " top-down");
+    }
+  }
+  // Every case of large glyphs without underline went through a mask, in both orientations.
+  EXPECT_EQ(Masked, 2 * (5 + 24));
 }
 
 TEST_F(TextTest, DrawResultTellsWhetherALineWasCut) {
