@@ -35,18 +35,22 @@ constexpr std::array<long double, 28> BuildExactPowers() {
 }
 constexpr std::array<long double, 28> ExactPowers = BuildExactPowers();
 
-// Mant × Base^Exp, rounded once where the power is exact.
-long double ScaleMantissa(uint64_t Mant, int64_t Exp, int Base) {
-  const auto m = static_cast<long double>(Mant);
-  if (Mant == 0 || Exp == 0) return m;
-  if (Base == 10) {
-    if (Exp > 0 && Exp < static_cast<int64_t>(ExactPowers.size())) return m * ExactPowers[Exp];
-    if (Exp < 0 && -Exp < static_cast<int64_t>(ExactPowers.size())) return m / ExactPowers[-Exp];
-    return m * std::pow(10.0L, static_cast<long double>(Exp));
-  }
+// M × Base^Exp for the powers that ExactPowers does not hold.
+[[gnu::noinline]] long double ScaleByPower(long double M, int64_t Exp, int Base) {
+  if (Base == 10) return M * std::pow(10.0L, static_cast<long double>(Exp));
   const int Bits = Base == 16 ? 4 : Base == 8 ? 3 : 1;
   const int64_t e = std::clamp<int64_t>(Exp * Bits, -100000, 100000);
-  return std::ldexp(m, static_cast<int>(e));
+  return std::ldexp(M, static_cast<int>(e));
+}
+
+// Mant × Base^Exp, rounded once where the power is exact. The common cases stay inline.
+inline long double ScaleMantissa(uint64_t Mant, int64_t Exp, int Base) {
+  const auto m = static_cast<long double>(Mant);
+  if (Mant == 0 || Exp == 0) return m;
+  constexpr auto Exact = static_cast<int64_t>(ExactPowers.size());
+  if (Base == 10 && Exp > 0 && Exp < Exact) return m * ExactPowers[static_cast<size_t>(Exp)];
+  if (Base == 10 && Exp < 0 && -Exp < Exact) return m / ExactPowers[static_cast<size_t>(-Exp)];
+  return ScaleByPower(m, Exp, Base);
 }
 
 constexpr long double ValueLimit = 1.1e4932L;
@@ -624,16 +628,17 @@ bool TDParser::ReadNumber() {
   }
 
   BufRI = p;  // message columns cover the number read so far
-  long double Value;
-  if (Base == 10 && (Ch(p) | 0x20) == 'e' &&
-      (Digit(p + 1) < 10 || ((Ch(p + 1) == '+' || Ch(p + 1) == '-') && Digit(p + 2) < 10))) {
+  const bool HasExponent =
+      Base == 10 && (Ch(p) | 0x20) == 'e' &&
+      (Digit(p + 1) < 10 || ((Ch(p + 1) == '+' || Ch(p + 1) == '-') && Digit(p + 2) < 10));
+  int64_t e = 0;
+  if (HasExponent) {
     ++p;
     bool ExpNegative = false;
     if (Ch(p) == '+' || Ch(p) == '-') {
       ExpNegative = Ch(p) == '-';
       ++p;
     }
-    int64_t e = 0;
     for (int d = Digit(p); d < 10; d = Digit(++p)) e = std::min<int64_t>(e * 10 + d, 1000000);
     BufRI = p;
     if (e > ExponentLimit) {
@@ -641,6 +646,14 @@ bool TDParser::ReadNumber() {
       e = ExponentLimit;
     }
     if (ExpNegative) e = -e;
+  }
+  const bool Percent = Ch(p) == '%';
+  const int32_t End = p + (Percent ? 1 : 0);
+  // The text first, so that no extended value is live across the call.
+  SetId(BufR + StartBufRI, static_cast<size_t>(End - StartBufRI));
+
+  long double Value;
+  if (HasExponent) {
     const long double Mantissa = Total + ScaleMantissa(Mant, Exp, Base);
     // The logarithms are taken only where the bound can be reached: below 1e4000 with an
     // exponent below 900 the sum stays under 4900.
@@ -661,13 +674,9 @@ bool TDParser::ReadNumber() {
     AddMes(pmOverflow, {"Value out of range."});
     Value = std::numeric_limits<long double>::max();
   }
-  if (Ch(p) == '%') {
-    Value /= 100;
-    ++p;
-  }
+  if (Percent) Value /= 100;
   if (Negative) Value = -Value;
-  SetId(BufR + StartBufRI, static_cast<size_t>(p - StartBufRI));
-  BufRI = p;
+  BufRI = End;
   InputType = itInteger;
   InReal = Value;
   InInteger = RoundHalfEven(Value);
@@ -900,7 +909,7 @@ int32_t TDParser::Call() {
     return -1;
   }
   const size_t ArgStart = FArgs.size();
-  FArgs.insert(FArgs.end(), FPending.begin() + static_cast<ptrdiff_t>(PendingMark), FPending.end());
+  for (size_t i = PendingMark; i < FPending.size(); ++i) FArgs.push_back(FPending[i]);
   FPending.resize(PendingMark);
   return AddOperation(Name, Function, ArgStart);
 }

@@ -57,15 +57,20 @@ class THashTable {
   // Sizes the key and value lists to InitialCapacity slots.
   explicit THashTable(int32_t InitialCapacity)
       : FCapacity(InitialCapacity < 0 ? 0 : InitialCapacity),
+        FModMagic(FCapacity == 0 ? 0 : UINT64_MAX / static_cast<uint32_t>(FCapacity) + 1),
         FKeys(static_cast<size_t>(FCapacity), 0),
         FValues(static_cast<size_t>(FCapacity)) {}
 
   int32_t Count() const noexcept { return FCount; }
   int32_t Capacity() const noexcept { return FCapacity; }
 
-  // Slot of a key.
+  // Slot of a key: Key modulo Capacity, by two multiplications instead of a division
+  // (exact for every 32-bit key and capacity, D. Lemire's "faster remainder by direct
+  // computation"). Only for a capacity above 0.
   int32_t SlotOf(uint32_t Key) const noexcept {
-    return static_cast<int32_t>(Key % static_cast<uint32_t>(FCapacity));
+    const uint64_t Fraction = FModMagic * Key;
+    return static_cast<int32_t>(
+        (static_cast<unsigned __int128>(Fraction) * static_cast<uint32_t>(FCapacity)) >> 64);
   }
 
   // Stores key and a copy of Data in the key's slot, replacing whatever was there.
@@ -120,6 +125,7 @@ class THashTable {
  private:
   int32_t FCount = 0;
   int32_t FCapacity;
+  uint64_t FModMagic;  // 2^64 / Capacity rounded up, for SlotOf
   std::vector<uint32_t> FKeys;
   std::vector<TValue> FValues;
 };

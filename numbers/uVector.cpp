@@ -18,8 +18,6 @@ TVector::TVector(const TVector& Other) {
   FCount = Other.FCount;
 }
 
-TVector::TVector(TVector&& Other) noexcept { *this = std::move(Other); }
-
 TVector& TVector::operator=(const TVector& Other) {
   if (this != &Other) {
     FCount = 0;
@@ -30,8 +28,7 @@ TVector& TVector::operator=(const TVector& Other) {
   return *this;
 }
 
-TVector& TVector::operator=(TVector&& Other) noexcept {
-  if (this == &Other) return *this;
+void TVector::MoveFrom(TVector& Other) noexcept {
   if (Other.IsInline()) {
     // Inline elements are copied; this keeps any heap block it already has.
     std::copy_n(Other.FItems, Other.FCount, FItems);
@@ -44,11 +41,6 @@ TVector& TVector::operator=(TVector&& Other) noexcept {
   }
   FCount = Other.FCount;
   Other.FCount = 0;
-  return *this;
-}
-
-TVector::~TVector() {
-  if (!IsInline()) delete[] FItems;
 }
 
 long double TVector::Sum() const noexcept {
@@ -59,6 +51,7 @@ long double TVector::Sum() const noexcept {
 
 // Grows the block by the framework's growth rule, keeping the current elements.
 void TVector::Reserve(int32_t Needed) {
+  if (Needed <= FCapacity) return;
   int32_t NewCapacity = Needed;
   if (!GrowCapacity(FCapacity, NewCapacity) || NewCapacity == 0) return;
   auto* Block = new long double[static_cast<size_t>(NewCapacity)];
@@ -68,7 +61,8 @@ void TVector::Reserve(int32_t Needed) {
   FCapacity = NewCapacity;
 }
 
-void TVector::Resize(int32_t NewCount) {
+// Resize beyond the capacity (or to a negative length, which counts as 0).
+void TVector::Grow(int32_t NewCount) {
   NewCount = std::max(NewCount, 0);
   Reserve(NewCount);
   if (NewCount > FCount) std::fill(FItems + FCount, FItems + NewCount, 0.0L);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 
 class TVector {
  public:
@@ -13,10 +14,24 @@ class TVector {
   TVector() noexcept {}  // the inline elements stay unset: only FCount of them are read
   TVector(std::initializer_list<long double> Values);
   TVector(const TVector& Other);
-  TVector(TVector&& Other) noexcept;
+  TVector(TVector&& Other) noexcept { *this = std::move(Other); }
   TVector& operator=(const TVector& Other);
-  TVector& operator=(TVector&& Other) noexcept;
-  ~TVector();
+  // Takes Other's heap block, or copies its inline elements (one element without a call).
+  TVector& operator=(TVector&& Other) noexcept {
+    if (this != &Other) {
+      if (Other.IsInline() && Other.FCount <= 1) {
+        if (Other.FCount == 1) FItems[0] = Other.FItems[0];
+        FCount = Other.FCount;
+        Other.FCount = 0;
+      } else {
+        MoveFrom(Other);
+      }
+    }
+    return *this;
+  }
+  ~TVector() {
+    if (!IsInline()) delete[] FItems;
+  }
 
   int32_t Count() const noexcept { return FCount; }
   bool Empty() const noexcept { return FCount == 0; }
@@ -36,7 +51,14 @@ class TVector {
 
   void Clear() noexcept { FCount = 0; }
   // Keeps the first elements; elements added at the end are 0.
-  void Resize(int32_t NewCount);
+  void Resize(int32_t NewCount) {
+    if (NewCount < 0 || NewCount > FCapacity) {
+      Grow(NewCount);
+      return;
+    }
+    for (int32_t i = FCount; i < NewCount; ++i) FItems[i] = 0.0L;
+    FCount = NewCount;
+  }
   void Add(long double Value);
   // Makes the vector the one-element vector [Value].
   void SetScalar(long double Value) noexcept {
@@ -48,6 +70,8 @@ class TVector {
 
  private:
   void Reserve(int32_t Needed);
+  void MoveFrom(TVector& Other) noexcept;
+  void Grow(int32_t NewCount);
   bool IsInline() const noexcept { return FItems == FInline; }
 
   long double FInline[InlineCapacity];

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <string_view>
+#include <vector>
 
 #include "numbers/uHashTable.h"
 #include "numbers/uNamespace.h"
@@ -54,6 +56,21 @@ TEST(HashTable, OneSlotPerKeyWithoutProbing) {
   EXPECT_EQ(Table.Count(), 2);
   EXPECT_EQ(Table.GetUsedKeyIndexes(), (std::vector<int32_t>{3, 5}));
   EXPECT_DOUBLE_EQ(Table.LoadFactor(), 0.2);
+}
+
+// The slot is the key modulo the capacity for every key, however it is computed.
+TEST(HashTable, SlotIsKeyModuloCapacity) {
+  std::mt19937 Random(7);
+  for (const int32_t Capacity : {1, 2, 3, 7, 10, 641, 10240, 65521, 999983, 1 << 20}) {
+    const THashTable<char> Table(Capacity);
+    const auto C = static_cast<uint32_t>(Capacity);
+    std::vector<uint32_t> Keys = {0u, 1u, C - 1, C, C + 1, 2 * C - 1, 0xFFFFFFFFu, 0xFFFFFFFEu,
+                                  0x80000000u, 0x7FFFFFFFu};
+    for (int i = 0; i < 2000; ++i) Keys.push_back(static_cast<uint32_t>(Random()));
+    for (const uint32_t Key : Keys)
+      ASSERT_EQ(Table.SlotOf(Key), static_cast<int32_t>(Key % C))
+          << "key " << Key << ", capacity " << Capacity;
+  }
 }
 
 TEST(HashTable, GetByIndexWithinCapacityOnly) {
