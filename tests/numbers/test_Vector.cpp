@@ -35,12 +35,12 @@ TEST(Vector, GrowsBeyondInlineStorageAndKeepsElements) {
 }
 
 TEST(Vector, CopiesAndMovesAreIndependent) {
-  for (int32_t N : {2, 20}) {
+  for (int32_t N : {0, 1, 2, 20}) {
     SCOPED_TRACE(N);
     TVector Source = Counting(N);
     TVector Copy = Source;
-    Copy[0] = -1;
-    EXPECT_EQ(Source[0], 1.0L);
+    Copy.Add(-1);
+    EXPECT_EQ(Source, Counting(N));
     TVector Assigned{9};
     Assigned = Source;
     EXPECT_EQ(Assigned, Source);
@@ -59,12 +59,16 @@ TEST(Vector, ResizeKeepsFrontAndZeroFillsNewElements) {
   TVector V{1, 2, 3};
   V.Resize(1);
   EXPECT_EQ(V, TVector{1});
+  V.Resize(3);  // within the storage: the old elements do not come back
+  EXPECT_EQ(V, (TVector{1, 0, 0}));
   V.Resize(10);
   ASSERT_EQ(V.Count(), 10);
   EXPECT_EQ(V[0], 1.0L);
   for (int32_t i = 1; i < 10; ++i) EXPECT_EQ(V[i], 0.0L) << i;
   V.SetScalar(5);
   EXPECT_EQ(V, TVector{5});
+  V.Resize(-1);
+  EXPECT_TRUE(V.Empty());
 }
 
 using TBinary = void (*)(const TVector&, const TVector&, TVector&);
