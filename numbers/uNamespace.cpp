@@ -20,14 +20,15 @@ THashTable<TFunction>& Table() {
   return Instance;
 }
 
+// Bytes that differ only in the case bit (0x20) are the same when they are an ASCII letter.
 bool SameNameIgnoringCase(std::string_view A, std::string_view B) noexcept {
   if (A.size() != B.size()) return false;
   for (size_t i = 0; i < A.size(); ++i) {
-    char a = A[i];
-    char b = B[i];
-    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - ('a' - 'A'));
-    if (b >= 'a' && b <= 'z') b = static_cast<char>(b - ('a' - 'A'));
-    if (a != b) return false;
+    const auto a = static_cast<unsigned char>(A[i]);
+    const auto Diff = static_cast<unsigned char>(a ^ static_cast<unsigned char>(B[i]));
+    if (Diff == 0) continue;
+    const auto Lower = static_cast<unsigned char>(a | 0x20);
+    if (Diff != 0x20 || Lower < 'a' || Lower > 'z') return false;
   }
   return true;
 }
