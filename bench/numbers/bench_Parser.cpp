@@ -43,7 +43,10 @@ BENCHMARK_CAPTURE(BM_Vorkle, Power, "2^10");
 BENCHMARK_CAPTURE(BM_MuParser, Power, "2^10");
 BENCHMARK_CAPTURE(BM_Vorkle, Exponent_Div, "1.5E3/7");
 BENCHMARK_CAPTURE(BM_MuParser, Exponent_Div, "1.5E3/7");
+// muparser has no sexagesimal or percent literals; its peers spell out the same arithmetic.
 BENCHMARK_CAPTURE(BM_Vorkle, Sexagesimal, "1:30");
+BENCHMARK_CAPTURE(BM_MuParser, Sexagesimal, "1*60+30");
 BENCHMARK_CAPTURE(BM_Vorkle, Percent, "15%");
+BENCHMARK_CAPTURE(BM_MuParser, Percent, "15/100");
 BENCHMARK_CAPTURE(BM_Vorkle, Avg, "avg(2;4;9)");
 BENCHMARK_CAPTURE(BM_MuParser, Avg, "avg(2,4,9)");
