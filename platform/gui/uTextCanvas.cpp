@@ -65,20 +65,23 @@ void RequireApplication() {
 // Byte ranges of a shown text to underline.
 using TUnderlines = std::vector<std::pair<size_t, size_t>>;
 
-// The coverage of a text's glyphs (0 none, 255 full), rendered once and kept as runs of equal
-// coverage, with rows counted from the top.
+// The coverage of a text's glyphs (0 none, 255 full), rendered once and kept as runs by row
+// (rows counted from the top): runs of full coverage, and runs of partial coverage with their
+// values in Coverage.
 struct TTextMask {
+  static constexpr int32_t Full = -1;
   struct TSpan {
     int32_t Row;
     int32_t X;
     int32_t Length;
-    uint8_t Coverage;
+    int32_t Values;  // index of the run's first value in Coverage, or Full
   };
   int32_t Left = 0;  // column 0 and row 0 relative to the text's top-left corner
   int32_t Top = 0;
   int32_t Width = 0;
   int32_t Height = 0;
   std::vector<TSpan> Spans;
+  std::vector<uint8_t> Coverage;
 };
 
 // The font and metrics of one font description, with the extents, laid-out texts and coverage
@@ -88,8 +91,38 @@ struct TFontEntry {
   QFontMetrics Metrics{QFont()};
   std::unordered_map<std::string, TTextSize> Extents;
   std::unordered_map<std::string, QStaticText> Texts;
-  std::unordered_map<std::string, std::unique_ptr<TTextMask>> Masks;
+  std::array<std::unordered_map<std::string, std::unique_ptr<TTextMask>>, 2> Masks;  // top-down, bottom-up
 };
+
+// The fonts measured and drawn so far, shared by the canvases of the GUI thread: the board is
+// drawn again and again with the same letters. Dropped with the application (fonts must not
+// outlive it) and whenever it holds too much.
+struct TFontCache {
+  using TKey = std::tuple<std::string, int32_t, int32_t, uint8_t, uint8_t>;
+  std::map<TKey, TFontEntry> Fonts;
+  const QCoreApplication* Owner = nullptr;
+  int64_t Items = 0;      // fonts, extents and laid-out texts kept
+  int64_t MaskBytes = 0;  // size of the masks kept
+  uint64_t Generation = 0;  // counts the clearings, after which canvases look their fonts up again
+};
+
+constexpr int64_t MaxCachedItems = 16384;
+constexpr int64_t MaxCachedMaskBytes = int64_t{8} << 20;
+
+// Made once and never freed: its content goes with the application (see ClearFontCache).
+TFontCache& FontCache() {
+  static TFontCache* const Cache = new TFontCache;
+  return *Cache;
+}
+
+void ClearFontCache() {
+  TFontCache& C = FontCache();
+  C.Fonts.clear();
+  C.Items = 0;
+  C.MaskBytes = 0;
+  C.Owner = nullptr;
+  ++C.Generation;
+}
 
 // The text with its prefix marks removed and the characters to underline: the one after each
 // single mark.
@@ -112,14 +145,14 @@ void ShowPrefixText(std::string_view Text, std::string& Shown, TUnderlines& Line
   }
 }
 
-// X * A / 255 per byte, rounded as the toolkit's raster blending rounds.
+// X * A / 255 for each byte of X, rounded as the toolkit's raster blending rounds: two
+// bytes at a time, in the halves of a 32-bit word.
 uint32_t ByteMul(uint32_t X, uint32_t A) {
-  uint32_t R = 0;
-  for (int Shift = 0; Shift < 32; Shift += 8) {
-    const uint32_t T = ((X >> Shift) & 0xFF) * A;
-    R |= ((T + (T >> 8) + 0x80) >> 8) << Shift;
-  }
-  return R;
+  uint32_t Even = (X & 0x00FF00FFu) * A;
+  Even = ((Even + ((Even >> 8) & 0x00FF00FFu) + 0x00800080u) >> 8) & 0x00FF00FFu;
+  uint32_t Odd = ((X >> 8) & 0x00FF00FFu) * A;
+  Odd = (Odd + ((Odd >> 8) & 0x00FF00FFu) + 0x00800080u) & 0xFF00FF00u;
+  return Odd | Even;
 }
 
 QFont MakeQFont(const TFont& F) {
@@ -175,22 +208,33 @@ struct TTextCanvas::TImpl {
   TPixelBlock Block;
   QImage Image;
   QPainter Painter;
-  using TKey = std::tuple<std::string, int32_t, int32_t, uint8_t, uint8_t>;
-  std::map<TKey, TFontEntry> Fonts;
   TFontEntry* Current = nullptr;
+  uint64_t CurrentGeneration = 0;
   TFont CurrentFor;
+  int32_t MaskedCopies = 0;
 
-  // The entry of the canvas font, made on first use.
+  // The cache entry of the canvas font, made on first use. The cache is cleared here, where
+  // no entry is in use, when it belongs to an earlier application or holds too much.
   TFontEntry& Entry(const TFont& F) {
-    if (Current != nullptr && CurrentFor == F) return *Current;
-    TKey Key{F.Name, F.Height, F.PixelsPerInch, F.Style, F.Pitch};
-    auto It = Fonts.find(Key);
-    if (It == Fonts.end()) {
-      It = Fonts.emplace(std::move(Key), TFontEntry{}).first;
+    TFontCache& C = FontCache();
+    const QCoreApplication* App = QCoreApplication::instance();
+    if (C.Owner != App || C.Items > MaxCachedItems || C.MaskBytes > MaxCachedMaskBytes) {
+      const bool NewOwner = C.Owner != App;
+      ClearFontCache();
+      C.Owner = App;
+      if (NewOwner) qAddPostRoutine(&ClearFontCache);
+    }
+    if (Current != nullptr && CurrentGeneration == C.Generation && CurrentFor == F) return *Current;
+    TFontCache::TKey Key{F.Name, F.Height, F.PixelsPerInch, F.Style, F.Pitch};
+    auto It = C.Fonts.find(Key);
+    if (It == C.Fonts.end()) {
+      It = C.Fonts.emplace(std::move(Key), TFontEntry{}).first;
       It->second.Font = MakeQFont(F);
       It->second.Metrics = QFontMetrics(It->second.Font);
+      ++C.Items;
     }
     Current = &It->second;
+    CurrentGeneration = C.Generation;
     CurrentFor = F;
     return *Current;
   }
@@ -201,6 +245,7 @@ struct TTextCanvas::TImpl {
     const TTextSize Size{E.Metrics.horizontalAdvance(QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()))),
                          E.Metrics.height()};
     E.Extents.emplace(std::string(Text), Size);
+    ++FontCache().Items;
     return Size;
   }
 
@@ -226,6 +271,7 @@ struct TTextCanvas::TImpl {
       Laid.setPerformanceHint(QStaticText::AggressiveCaching);
       Laid.prepare(QTransform(), E.Font);
       It = E.Texts.emplace(std::string(Text), std::move(Laid)).first;
+      ++FontCache().Items;
     }
     return It->second;
   }
@@ -257,7 +303,7 @@ struct TTextCanvas::TImpl {
   std::unique_ptr<TTextMask> MakeMask(TFontEntry& E, std::string_view Text) {
     const QString S = QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
     const int32_t Margin = 2 + E.Font.pixelSize() / 32;
-    const QRect Box = E.Metrics.boundingRect(S).adjusted(-Margin, -Margin, Margin, Margin);
+    const QRect Box = E.Metrics.tightBoundingRect(S).adjusted(-Margin, -Margin, Margin, Margin);
     auto Mask = std::make_unique<TTextMask>();
     Mask->Left = Box.left();
     Mask->Top = E.Metrics.ascent() + Box.top();
@@ -277,13 +323,20 @@ struct TTextCanvas::TImpl {
     for (int32_t Row = 0; Row < H; ++Row) {
       const QRgb* Line = reinterpret_cast<const QRgb*>(Image.constScanLine(Block.BottomUp ? H - 1 - Row : Row));
       const bool Edge = Row == 0 || Row == H - 1;
-      for (int32_t X = 0; X < W;) {
+      // Runs of no, partial and full coverage.
+      const auto Kind = [&](int32_t X) {
         const int32_t A = qAlpha(Line[X]);
+        return A == 0 ? 0 : (A == 255 ? 2 : 1);
+      };
+      for (int32_t X = 0; X < W;) {
+        const int32_t K = Kind(X);
         int32_t End = X + 1;
-        while (End < W && qAlpha(Line[End]) == A) ++End;
-        if (A != 0) {
-          if (Edge || X == 0 || End == W) return nullptr;
-          Mask->Spans.push_back({Row, X, End - X, static_cast<uint8_t>(A)});
+        while (End < W && Kind(End) == K) ++End;
+        if (K != 0 && (Edge || X == 0 || End == W)) return nullptr;
+        if (K == 2) Mask->Spans.push_back({Row, X, End - X, TTextMask::Full});
+        if (K == 1) {
+          Mask->Spans.push_back({Row, X, End - X, static_cast<int32_t>(Mask->Coverage.size())});
+          for (int32_t I = X; I < End; ++I) Mask->Coverage.push_back(static_cast<uint8_t>(qAlpha(Line[I])));
         }
         X = End;
       }
@@ -292,8 +345,13 @@ struct TTextCanvas::TImpl {
   }
 
   const TTextMask* Mask(TFontEntry& E, std::string_view Text) {
-    auto It = E.Masks.find(std::string(Text));
-    if (It == E.Masks.end()) It = E.Masks.emplace(std::string(Text), MakeMask(E, Text)).first;
+    auto& Masks = E.Masks[Block.BottomUp ? 1 : 0];
+    auto It = Masks.find(std::string(Text));
+    if (It == Masks.end()) {
+      It = Masks.emplace(std::string(Text), MakeMask(E, Text)).first;
+      if (const TTextMask* M = It->second.get())
+        FontCache().MaskBytes += static_cast<int64_t>(M->Spans.size() * sizeof(TTextMask::TSpan) + M->Coverage.size());
+    }
     return It->second.get();
   }
 
@@ -316,12 +374,13 @@ struct TTextCanvas::TImpl {
       uint32_t* Line = reinterpret_cast<uint32_t*>(
           Block.Bits + static_cast<size_t>(Block.BottomUp ? Block.Height - 1 - Row : Row) * RowBytes);
       uint32_t* First = Line + X + M.Left + Span.X;
-      if (Span.Coverage == 255) {
+      if (Span.Values == TTextMask::Full) {
         std::fill_n(First, Span.Length, Solid);
         continue;
       }
-      const uint32_t Part = ByteMul(Solid, Span.Coverage), Rest = 255u - Span.Coverage;
-      for (int32_t I = 0; I < Span.Length; ++I) First[I] = Part + ByteMul(First[I], Rest);
+      const uint8_t* Values = M.Coverage.data() + Span.Values;
+      for (int32_t I = 0; I < Span.Length; ++I)
+        First[I] = ByteMul(Solid, Values[I]) + ByteMul(First[I], 255u - Values[I]);
     }
   }
 
@@ -346,7 +405,9 @@ struct TTextCanvas::TImpl {
         continue;
       }
       Draw(*P, E, X + Copy.DX, Y + Copy.DY, Text, Lines, {Copy.DX, Copy.DY, Copy.BrushStyle, Copy.BrushColor, NoColor});
-      if (Copy.FontColor != NoColor) BlendMask(*M, X + Copy.DX, Y + Copy.DY, Copy.FontColor);
+      if (Copy.FontColor == NoColor) continue;
+      BlendMask(*M, X + Copy.DX, Y + Copy.DY, Copy.FontColor);
+      ++MaskedCopies;
     }
   }
 };
@@ -384,12 +445,7 @@ void TTextCanvas::TextOutCopies(int32_t X, int32_t Y, std::string_view Text, boo
   FImpl->Output(Font, X, Y, Shown, Lines, Copies);
 }
 
-int32_t TTextCanvas::MaskedTexts() const {
-  int32_t Count = 0;
-  for (const auto& [Key, Entry] : FImpl->Fonts)
-    for (const auto& [Text, Mask] : Entry.Masks) Count += Mask != nullptr ? 1 : 0;
-  return Count;
-}
+int32_t TTextCanvas::MaskedCopies() const { return FImpl->MaskedCopies; }
 
 bool ReadPicturePixels(const std::string& FileName, TPicturePixels& Picture) {
   Picture = TPicturePixels{};

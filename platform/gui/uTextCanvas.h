@@ -62,6 +62,7 @@ struct TTextCopy {
 
 // A canvas on a pixel block (or, made without one, for measuring only). Text is placed by the
 // top-left corner of its character cell, never clipped; a solid brush fills the cell first.
+// Fonts, measured extents and rendered texts are kept for all canvases of the application.
 // Needs a QGuiApplication (std::logic_error without one).
 class TTextCanvas {
  public:
@@ -89,8 +90,8 @@ class TTextCanvas {
   // the toolkit's glyph cache are rendered once and blended for every copy from their coverage,
   // with the same pixels as separate outputs.
   void TextOutCopies(int32_t X, int32_t Y, std::string_view Text, bool Prefix, const std::vector<TTextCopy>& Copies);
-  // How many texts this canvas has rendered once as coverage masks.
-  int32_t MaskedTexts() const;
+  // How many copies this canvas has blended from coverage masks.
+  int32_t MaskedCopies() const;
 
  private:
   struct TImpl;
