@@ -63,6 +63,27 @@ void BM_DrawBoard(benchmark::State& State) {
 }
 BENCHMARK(BM_DrawBoard)->Arg(4)->Arg(64)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// The first fill after a resize: the view is a whole square size lower every time (250 sizes
+// in turn), so the letters get other font heights and little measured or rendered before is
+// reused.
+void BM_DrawBoardResized(benchmark::State& State) {
+  EnsureGuiApplication();
+  const int32_t Side = static_cast<int32_t>(State.range(0));
+  TBenchBoard B(Side);
+  TDBitmap Bitmap;
+  int32_t Shrink = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    Shrink = (Shrink + 1) % 250;
+    Bitmap.SetSize(ViewWidth, ViewHeight - Side * Shrink, clNone);
+    State.ResumeTiming();
+    DrawBoard(Bitmap, B.Scene);
+    benchmark::DoNotOptimize(Bitmap.Data());
+  }
+  State.SetItemsProcessed(State.iterations() * B.Board.SquareCount);
+}
+BENCHMARK(BM_DrawBoardResized)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 // The same picture with QPainter alone: a two-way gradient, for each square a filled tile with
 // half-transparent light and dark bevel bands and a letter fitted by its font size, centred,
 // over a grey shadow; then a half-transparent veil.

@@ -63,7 +63,7 @@ struct TTextCopy {
 // A canvas on a pixel block (or, made without one, for measuring only). Text is placed by the
 // top-left corner of its character cell, never clipped; a solid brush fills the cell first.
 // Fonts, measured extents and rendered texts are kept for all canvases of the application.
-// Needs a QGuiApplication (std::logic_error without one).
+// Needs a QGuiApplication (std::logic_error without one); GUI thread only.
 class TTextCanvas {
  public:
   TTextCanvas();
