@@ -199,6 +199,25 @@ TEST_P(EffectLoops, OverlappingRowsOfOneBlock) {
   EXPECT_EQ(Block, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6 + 3, 7 + 4, 8 + 5, 9 + 6, 10 + 7, 11 + 8}));
 }
 
+TEST_P(EffectLoops, WideRowsWithGapsCopyAndFillOnlyTheRectangle) {
+  // 45 x 3 pixels inside rows of 50: a bottom-up source copied onto a top-down destination,
+  // then a fill of the same rectangle; wide enough for the unrolled vector steps.
+  constexpr int32_t Step = 50, Width = 45, Rows = 3;
+  std::vector<uint32_t> Src(Step * Rows), Dst(Step * Rows, 7u);
+  for (size_t I = 0; I < Src.size(); ++I) Src[I] = static_cast<uint32_t>(I * 2654435761u);
+  BlendRect(Dst.data() + 2, Step, Src.data() + (Rows - 1) * Step + 1, -Step, Width, Rows, ef16, bmCopy, skNone, 0);
+  for (int32_t Y = 0; Y < Rows; ++Y)
+    for (int32_t X = 0; X < Step; ++X) {
+      const bool Inside = X >= 2 && X < 2 + Width;
+      const uint32_t Want = Inside ? Src[size_t((Rows - 1 - Y) * Step + X - 1)] : 7u;
+      ASSERT_EQ(Dst[size_t(Y * Step + X)], Want) << X << "," << Y;
+    }
+  FillRect(Dst.data() + 2, Step, Width, Rows, ef16, 0x00ABCDEF, skNone, 0);
+  for (int32_t Y = 0; Y < Rows; ++Y)
+    for (int32_t X = 0; X < Step; ++X)
+      ASSERT_EQ(Dst[size_t(Y * Step + X)], X >= 2 && X < 2 + Width ? 0x00ABCDEFu : 7u) << X << "," << Y;
+}
+
 TEST_P(EffectLoops, RowStepLeavesGapsAlone) {
   // A 3 x 2 rectangle inside rows of 5 pixels.
   std::vector<uint32_t> Block(10, 0);
