@@ -169,30 +169,32 @@ int32_t RoundHalfEven(long double v) {
   return static_cast<int32_t>(static_cast<double>((v + Shift) - Shift));
 }
 
-// The node, argument and value lists of the last parser of this thread, kept for the next
-// one so that parsing a short text allocates nothing. Lists of huge texts are released.
-struct TScratch {
-  std::vector<TNode> Nodes;
-  std::vector<int32_t> Args;
-  std::vector<int32_t> Pending;
-  std::vector<TVector> Stack;
-  bool InUse = false;
-};
-thread_local TScratch Scratch;
-constexpr size_t ScratchKeep = 4096;
+// Kept lists above this capacity (the lists of huge texts) are released.
+constexpr size_t KeptListLimit = 4096;
 
 }  // namespace
 
 // --- Creation and end checks ---
 
-TDParser::TDParser(const char* Buffer, size_t Size) {
+TDParser::TDParser(const char* Buffer, size_t Size) : FLists(AcquireLists(FOwnLists)) {
   BufR = Buffer;
   Init(Size);
 }
 
-TDParser::TDParser(std::string Line) : BufString(std::move(Line)) {
+TDParser::TDParser(std::string Line)
+    : BufString(std::move(Line)), FLists(AcquireLists(FOwnLists)) {
   BufR = BufString.data();
   Init(BufString.size());
+}
+
+TDParser::TParseLists& TDParser::AcquireLists(std::unique_ptr<TParseLists>& Own) {
+  static thread_local TParseLists Kept;
+  if (!Kept.InUse) {
+    Kept.InUse = true;
+    return Kept;
+  }
+  Own = std::make_unique<TParseLists>();
+  return *Own;
 }
 
 void TDParser::Init(size_t Size) {
@@ -200,14 +202,6 @@ void TDParser::Init(size_t Size) {
   FCutInput = Size > Limit;
   BufRC = static_cast<int32_t>(std::min(Size, Limit));
   if (BufRC == 0) BufR = "";
-  if (!Scratch.InUse) {
-    Scratch.InUse = true;
-    FUsesScratch = true;
-    FNodes.swap(Scratch.Nodes);
-    FArgs.swap(Scratch.Args);
-    FPending.swap(Scratch.Pending);
-    FStack.swap(Scratch.Stack);
-  }
 }
 
 std::unique_ptr<TDParser> TDParser::CreateFromFile(const std::string& FileName) {
@@ -218,20 +212,16 @@ std::unique_ptr<TDParser> TDParser::CreateFromFile(const std::string& FileName) 
 
 TDParser::~TDParser() {
   EndChecks();
-  if (!FUsesScratch) return;
+  if (FOwnLists) return;  // own lists go with the parser
   ClearTree();
-  if (FNodes.capacity() > ScratchKeep || FArgs.capacity() > ScratchKeep ||
-      FPending.capacity() > ScratchKeep) {
+  if (FNodes.capacity() > KeptListLimit || FArgs.capacity() > KeptListLimit ||
+      FPending.capacity() > KeptListLimit) {
     FNodes = {};
     FArgs = {};
     FPending = {};
   }
-  if (FStack.size() > ScratchKeep / 16) FStack = {};
-  FNodes.swap(Scratch.Nodes);
-  FArgs.swap(Scratch.Args);
-  FPending.swap(Scratch.Pending);
-  FStack.swap(Scratch.Stack);
-  Scratch.InUse = false;
+  if (FStack.size() > KeptListLimit / 16) FStack = {};
+  FLists.InUse = false;
 }
 
 void TDParser::EndChecks() {

@@ -218,14 +218,27 @@ class TDParser {
   bool FPastEnd = false;     // a read went beyond the end of the input
   bool FCutInput = false;    // the input was longer than the positions can address
   bool FAborted = false;     // parsing stopped at the nesting limit
-  bool FUsesScratch = false;  // the lists are the thread's kept ones
   int32_t FDepth = 0;
   int32_t FMarkLine = 0;     // line where the open comment or string began
   int32_t FLastEnd = 0;      // end of the token before the current one
-  std::vector<TNode> FNodes;
-  std::vector<int32_t> FArgs;  // argument node indexes of all operations (-1 missing)
-  std::vector<int32_t> FPending;  // arguments of the calls being parsed
-  std::vector<TVector> FStack;
+  // The node, argument and value lists of a parse. The last parser of a thread leaves its
+  // lists to the next one, so that parsing a short text allocates nothing; a parser made
+  // while another one holds them has lists of its own.
+  struct TParseLists {
+    std::vector<TNode> Nodes;
+    std::vector<int32_t> Args;     // argument node indexes of all operations (-1 missing)
+    std::vector<int32_t> Pending;  // arguments of the calls being parsed
+    std::vector<TVector> Stack;
+    bool InUse = false;
+  };
+  // The thread's kept lists when they are free, else new ones held in Own.
+  static TParseLists& AcquireLists(std::unique_ptr<TParseLists>& Own);
+  std::unique_ptr<TParseLists> FOwnLists;
+  TParseLists& FLists;
+  std::vector<TNode>& FNodes = FLists.Nodes;
+  std::vector<int32_t>& FArgs = FLists.Args;
+  std::vector<int32_t>& FPending = FLists.Pending;
+  std::vector<TVector>& FStack = FLists.Stack;
 
   void Init(size_t Size);
   void EndChecks();

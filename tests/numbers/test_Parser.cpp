@@ -6,6 +6,7 @@
 #include <functional>
 #include <ostream>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,33 @@ TEST(ParserExpression, TreeShape) {
   P.Evaluate(*Root, v);
   ASSERT_EQ(v.Count(), 1);
   EXPECT_NEAR(static_cast<double>(v[0]), -6 + std::sin(1.0), 1e-15);
+}
+
+// Parsers alive at the same time keep their trees apart, whichever of them holds the
+// thread's kept lists; after a huge text the next parser still works.
+TEST(ParserExpression, ParsersAliveTogetherKeepTheirTrees) {
+  auto Outer = std::make_unique<TDParser>("(1+2)*3");
+  Outer->ReadInput();
+  const TNode* OuterRoot = Outer->NodeE();
+  ASSERT_NE(OuterRoot, nullptr);
+  {
+    TDParser Inner("sin(0)+10");
+    Inner.ReadInput();
+    const TNode* InnerRoot = Inner.NodeE();
+    ASSERT_NE(InnerRoot, nullptr);
+    TVector v;
+    Inner.Evaluate(*InnerRoot, v);
+    EXPECT_EQ(v, TVector{10});
+    Outer->Evaluate(*OuterRoot, v);
+    EXPECT_EQ(v, TVector{9});
+  }
+  Outer.reset();  // the outer parser held the kept lists: they are free again
+  {
+    TDParser Next("2^10");
+    EXPECT_EQ(Next.TokenFloat(), 1024);
+  }
+  EXPECT_EQ(ReadValue(std::string(20000, '(') + "1").Value, 0);  // nested too deeply
+  EXPECT_EQ(ReadValue("7 mod 3").Value, 1);
 }
 
 TEST(ParserExpression, LongNamesAreCut) {
