@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -60,11 +61,25 @@ bool ReadPictureFile(const std::string& FileName, std::string& Bytes) {
   return F.Close(false) && Ok;
 }
 
+// The pixels a bitmap file's header claims, rows counted without their sign (a negative
+// height stores the top row first); 0 when the header is cut short.
+int64_t BmpHeaderPixels(std::string_view Stream) {
+  if (Stream.size() < 26) return 0;
+  const auto* H = reinterpret_cast<const uint8_t*>(Stream.data());
+  if (Le32(H + 14) == BmpCoreHeaderSize) return int64_t{Le16(H + 18)} * Le16(H + 20);
+  const auto Height = static_cast<int32_t>(Le32(H + 22));
+  return std::abs(int64_t{static_cast<int32_t>(Le32(H + 18))}) * std::abs(int64_t{Height});
+}
+
 // Decodes with the toolkit and copies the picture in, blended over Background by its alpha.
-// Its formats (bitmaps, icons) hold at most run-length data, which bounds the picture size.
+// Its formats (bitmaps, icons) hold at most run-length data, which bounds the picture size;
+// a bitmap's size is checked in its header before the toolkit decodes anything (it does not
+// report the size of top-first bitmaps).
 void ReadToolkitPicture(TDBitmap& Bmp, std::string_view Stream, const char* Format, TColor Background) {
   const int64_t MaxPixels =
       std::min(MaxPicturePixels, std::max(FreePicturePixels, static_cast<int64_t>(Stream.size()) * RunLengthPixelsPerByte));
+  if (std::string_view(Format) == "bmp" && BmpHeaderPixels(Stream) > MaxPixels)
+    throw EInvalidGraphic(std::string(TextPictureTooLarge));
   TToolkitPicture Picture;
   std::string Error;
   if (!DecodeToolkitPicture(Stream, Format, MaxPixels, Picture, Error)) throw EInvalidGraphic(Error);

@@ -210,6 +210,8 @@ TEST_F(PictureFiles, HugeDimensionsInATinyFileAllocateNothing) {
       // Run-length data for the toolkit's reader: a million pixels from a few dozen bytes.
       {"bmp", BmpFile(1000, 1000, 8, 1, {0x000000, 0x3366CC}, std::string("\xFF\x01\x00\x00\x00\x01", 6)),
        TextPictureTooLarge, mlFatalError},
+      // 16-bit rows for the toolkit's reader, 2 x 10 million of them stored top row first.
+      {"bmp", BmpFile(2, -10000000, 16, 0, {}, std::string(8, '\0')), TextPictureTooLarge, mlFatalError},
   };
   for (const TCase& C : Cases) {
     Log.Lines.clear();
