@@ -81,6 +81,10 @@ struct TTextMask {
   int32_t Width = 0;
   int32_t Height = 0;
   std::vector<TSpan> Spans;
+  // The runs that stay visible when the next copy lies one pixel up and to the left: without
+  // the pixels whose neighbour one down and one right is fully covered, as that copy replaces
+  // them.
+  std::vector<TSpan> Exposed;
   std::vector<uint8_t> Coverage;
 };
 
@@ -320,26 +324,35 @@ struct TTextCanvas::TImpl {
       P.setPen(Qt::white);
       P.drawStaticText(QPointF(-Mask->Left, -Mask->Top), Laid(E, Text));
     }
+    // The coverage by row from the top; none may lie on the edge.
+    std::vector<uint8_t> Alpha(static_cast<size_t>(W) * static_cast<size_t>(H));
     for (int32_t Row = 0; Row < H; ++Row) {
       const QRgb* Line = reinterpret_cast<const QRgb*>(Image.constScanLine(Block.BottomUp ? H - 1 - Row : Row));
-      const bool Edge = Row == 0 || Row == H - 1;
-      // Runs of no, partial and full coverage.
-      const auto Kind = [&](int32_t X) {
-        const int32_t A = qAlpha(Line[X]);
-        return A == 0 ? 0 : (A == 255 ? 2 : 1);
-      };
+      uint8_t* A = &Alpha[static_cast<size_t>(Row) * static_cast<size_t>(W)];
+      for (int32_t X = 0; X < W; ++X) A[X] = static_cast<uint8_t>(qAlpha(Line[X]));
+      if (A[0] != 0 || A[W - 1] != 0 || ((Row == 0 || Row == H - 1) && std::any_of(A, A + W, [](uint8_t V) { return V; })))
+        return nullptr;
+    }
+    // Runs of partial and full coverage among the pixels of Row that Keep(X) keeps.
+    const auto AddRuns = [&](std::vector<TTextMask::TSpan>& Into, int32_t Row, auto Keep) {
+      const uint8_t* A = &Alpha[static_cast<size_t>(Row) * static_cast<size_t>(W)];
+      const auto Kind = [&](int32_t X) { return !Keep(X) || A[X] == 0 ? 0 : (A[X] == 255 ? 2 : 1); };
       for (int32_t X = 0; X < W;) {
         const int32_t K = Kind(X);
         int32_t End = X + 1;
         while (End < W && Kind(End) == K) ++End;
-        if (K != 0 && (Edge || X == 0 || End == W)) return nullptr;
-        if (K == 2) Mask->Spans.push_back({Row, X, End - X, TTextMask::Full});
+        if (K == 2) Into.push_back({Row, X, End - X, TTextMask::Full});
         if (K == 1) {
-          Mask->Spans.push_back({Row, X, End - X, static_cast<int32_t>(Mask->Coverage.size())});
-          for (int32_t I = X; I < End; ++I) Mask->Coverage.push_back(static_cast<uint8_t>(qAlpha(Line[I])));
+          Into.push_back({Row, X, End - X, static_cast<int32_t>(Mask->Coverage.size())});
+          Mask->Coverage.insert(Mask->Coverage.end(), A + X, A + End);
         }
         X = End;
       }
+    };
+    for (int32_t Row = 0; Row < H; ++Row) {
+      AddRuns(Mask->Spans, Row, [](int32_t) { return true; });
+      const uint8_t* Below = Row + 1 < H ? &Alpha[static_cast<size_t>(Row + 1) * static_cast<size_t>(W)] : nullptr;
+      AddRuns(Mask->Exposed, Row, [&](int32_t X) { return Below == nullptr || X + 1 >= W || Below[X + 1] != 255; });
     }
     return Mask;
   }
@@ -350,7 +363,8 @@ struct TTextCanvas::TImpl {
     if (It == Masks.end()) {
       It = Masks.emplace(std::string(Text), MakeMask(E, Text)).first;
       if (const TTextMask* M = It->second.get())
-        FontCache().MaskBytes += static_cast<int64_t>(M->Spans.size() * sizeof(TTextMask::TSpan) + M->Coverage.size());
+        FontCache().MaskBytes += static_cast<int64_t>((M->Spans.size() + M->Exposed.size()) * sizeof(TTextMask::TSpan) +
+                                                      M->Coverage.size());
     }
     return It->second.get();
   }
@@ -363,13 +377,13 @@ struct TTextCanvas::TImpl {
     return Left >= 0 && Top >= 0 && Left + M.Width <= Block.Width && Top + M.Height <= Block.Height;
   }
 
-  // The mask's coverage blended in Color for a text at (X, Y) (the mask inside the block), as
+  // The mask's coverage in Spans blended in Color for a text at (X, Y) (the mask inside the block), as
   // the toolkit blends an opaque colour: full coverage replaces, partial coverage c gives
   // colour * c / 255 + pixel * (255 - c) / 255, each product rounded, on all four bytes.
-  void BlendMask(const TTextMask& M, int32_t X, int32_t Y, int32_t Color) {
+  void BlendMask(const TTextMask& M, const std::vector<TTextMask::TSpan>& Spans, int32_t X, int32_t Y, int32_t Color) {
     const uint32_t Solid = ToQColor(Color).rgb();
     const size_t RowBytes = static_cast<size_t>(Block.Width) * 4;
-    for (const TTextMask::TSpan& Span : M.Spans) {
+    for (const TTextMask::TSpan& Span : Spans) {
       const int32_t Row = Y + M.Top + Span.Row;
       uint32_t* Line = reinterpret_cast<uint32_t*>(
           Block.Bits + static_cast<size_t>(Block.BottomUp ? Block.Height - 1 - Row : Row) * RowBytes);
@@ -399,14 +413,21 @@ struct TTextCanvas::TImpl {
     const TTextMask* M = Coloured > 1 && Lines.empty() && !Block.RGBOrder && E.Font.pixelSize() > LargeGlyphSize
                              ? Mask(E, Text)
                              : nullptr;
-    for (const TTextCopy& Copy : Copies) {
-      if (M == nullptr || !MaskInside(*M, X + Copy.DX, Y + Copy.DY)) {
+    const auto Inside = [&](const TTextCopy& Copy) { return M != nullptr && MaskInside(*M, X + Copy.DX, Y + Copy.DY); };
+    for (size_t I = 0; I < Copies.size(); ++I) {
+      const TTextCopy& Copy = Copies[I];
+      if (!Inside(Copy)) {
         Draw(*P, E, X + Copy.DX, Y + Copy.DY, Text, Lines, Copy);
         continue;
       }
       Draw(*P, E, X + Copy.DX, Y + Copy.DY, Text, Lines, {Copy.DX, Copy.DY, Copy.BrushStyle, Copy.BrushColor, NoColor});
       if (Copy.FontColor == NoColor) continue;
-      BlendMask(*M, X + Copy.DX, Y + Copy.DY, Copy.FontColor);
+      // Under a next copy from the same mask one pixel up and left (a drop shadow) only the
+      // pixels that copy does not replace are drawn.
+      const TTextCopy* Next = I + 1 < Copies.size() ? &Copies[I + 1] : nullptr;
+      const bool Covered = Next != nullptr && Next->FontColor != NoColor && Inside(*Next) &&
+                           Next->DX == Copy.DX - 1 && Next->DY == Copy.DY - 1;
+      BlendMask(*M, Covered ? M->Exposed : M->Spans, X + Copy.DX, Y + Copy.DY, Copy.FontColor);
       ++MaskedCopies;
     }
   }

@@ -420,6 +420,20 @@ TEST_F(TextTest, CopiesGiveThePixelsOfSeparateOutputs) {
                                             [](const TTextCopy& Copy) { return Copy.FontColor != 0x1FFFFFFF; });
         EXPECT_EQ(T.MaskedCopies(), C.Masked < 0 ? Coloured : C.Masked) << C.Text << " at height " << C.Height;
       }
+      if (C.Masked < 0) {
+        // A colourless copy after each one keeps every copy from being drawn only where the
+        // next one does not replace it: the same pixels, exactly.
+        std::vector<TTextCopy> Interleaved;
+        for (const TTextCopy& Copy : C.Copies) {
+          Interleaved.push_back(Copy);
+          Interleaved.push_back({Copy.DX, Copy.DY, bsClear, 0, 0x1FFFFFFF});
+        }
+        std::vector<uint32_t> Whole = Before;
+        TTextCanvas T(Block(Whole));
+        Prepare(T);
+        T.TextOutCopies(C.X, C.Y, C.Text, C.Prefix, Interleaved);
+        EXPECT_TRUE(Whole == Copied) << C.Text << " at height " << C.Height;
+      }
       {
         TTextCanvas T(Block(Separate));
         Prepare(T);
