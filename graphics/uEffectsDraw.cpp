@@ -52,57 +52,58 @@ constexpr std::array<TRunLoop, efDif + 1> RunLoopTable(std::index_sequence<I...>
 
 constexpr std::array<TRunLoop, efDif + 1> RoundedRunLoops = RunLoopTable(std::make_index_sequence<efDif + 1>());
 
-// From this length on a row run goes through the vector row loops, which need a source row.
+// From this width on rows go through the vector row loops, which need a source row.
 constexpr int32_t VectorRunLength = 16;
 constexpr int32_t SourceRowLength = 256;
 
-// Count (at least 1) pixels, a row part with Step 1 or a column part with the row step,
-// blended with C in the rounded arithmetic of PutPixel.
-void RoundedRun(uint32_t* P, std::ptrdiff_t Step, int32_t Count, TEffect Effect, uint32_t C) {
-  if (Step != 1 || Count < VectorRunLength) {
-    RoundedRunLoops[Effect](P, Step, Count, C);
+// Width x Rows pixels (rows Step apart) blended with C in the rounded arithmetic of PutPixel;
+// nothing when either count is below 1.
+void RoundedRect(uint32_t* P, std::ptrdiff_t Step, int32_t Width, int32_t Rows, TEffect Effect, uint32_t C) {
+  if (Width < 1 || Rows < 1) return;
+  if (Width < VectorRunLength) {
+    for (int32_t Y = 0; Y < Rows; ++Y, P += Step) RoundedRunLoops[Effect](P, 1, Width, C);
     return;
   }
   std::array<uint32_t, SourceRowLength> Source;
-  std::fill_n(Source.begin(), std::min(Count, SourceRowLength), C);
-  for (int32_t Done = 0; Done < Count; Done += SourceRowLength)
-    BlendRect(P + Done, 0, Source.data(), 0, std::min(Count - Done, SourceRowLength), 1, Effect, bmRounded, skNone, 0);
+  std::fill_n(Source.begin(), std::min(Width, SourceRowLength), C);
+  for (int32_t Done = 0; Done < Width; Done += SourceRowLength)
+    BlendRect(P + Done, Step, Source.data(), 0, std::min(Width - Done, SourceRowLength), Rows, Effect, bmRounded,
+              skNone, 0);
 }
 
 // Border of Lines rings nested without touching (X2 - X1 and Y2 - Y1 at least 2 Lines, so the
-// innermost ring is at least 3 pixels wide and high), drawn row by row with the pixels and
-// arithmetic of the ring-by-ring lines.
-void BorderRows(TDBitmap& Bmp, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor C1, TColor C2, int32_t Lines,
-                TEffect Effect, bool Corners, uint32_t M) {
+// innermost ring is at least 3 pixels wide and high), drawn by rows and bands with the pixels
+// and arithmetic of the ring-by-ring lines. Step is the bitmap's row step.
+void BorderRows(TDBitmap& Bmp, std::ptrdiff_t Step, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor C1,
+                TColor C2, int32_t Lines, TEffect Effect, bool Corners, uint32_t M) {
   // The rings are nested without touching, so every pixel is drawn once and the order of the
-  // pixels does not matter: each row is drawn as up to five runs. A row that is the top of
-  // ring i holds the outer rings' left edges and ring i's top edge in C1, ring i's top-right
-  // corner, and the outer rings' right edges in C2; the bottom of ring i likewise; any other
-  // row holds the left and right edges of all rings.
+  // pixels does not matter. A row that is the top of ring i holds the outer rings' left edges
+  // and ring i's top edge in C1, ring i's top-right corner, and the outer rings' right edges
+  // in C2; the bottom of ring i likewise. The rows between hold the left edges of all rings,
+  // a band in C1, and their right edges, a band in C2.
   const TRect W = DrawableWindow(Bmp);
   const bool Draw1 = C1 != clNone, Draw2 = C2 != clNone;
   const uint32_t S1 = Draw1 ? Bmp.ColorToRGBStack(C1) : 0, S2 = Draw2 ? Bmp.ColorToRGBStack(C2) : 0;
-  const auto Run = [&](uint32_t* Row, int32_t XA, int32_t XB, bool Draw, uint32_t S) {
+  // The part of columns XA ... XB in rows YA ... YB inside the clip window.
+  const auto Part = [&](int32_t XA, int32_t YA, int32_t XB, int32_t YB, bool Draw, uint32_t S) {
     XA = std::max(XA, W.Left);
     XB = std::min(XB, W.Right);
-    if (Draw && XA <= XB) RoundedRun(Row + XA, 1, XB - XA + 1, Effect, S);
+    YA = std::max(YA, W.Top);
+    YB = std::min(YB, W.Bottom);
+    if (Draw && XA <= XB && YA <= YB)
+      RoundedRect(&Bmp.GetPixelAddr(XA, YA)->L, Step, XB - XA + 1, YB - YA + 1, Effect, S);
   };
-  for (int32_t Y = std::max(Y1, W.Top); Y <= std::min(Y2, W.Bottom); ++Y) {
-    uint32_t* Row = &Bmp.GetPixelAddr(0, Y)->L;
-    const int32_t FromTop = Y - Y1, FromBottom = Y2 - Y;
-    if (FromTop < Lines) {
-      Run(Row, X1, X2 - FromTop - 1, Draw1, S1);
-      Run(Row, X2 - FromTop, X2 - FromTop, Corners, M);
-      Run(Row, X2 - FromTop + 1, X2, Draw2, S2);
-    } else if (FromBottom < Lines) {
-      Run(Row, X1, X1 + FromBottom - 1, Draw1, S1);
-      Run(Row, X1 + FromBottom, X1 + FromBottom, Corners, M);
-      Run(Row, X1 + FromBottom + 1, X2, Draw2, S2);
-    } else {
-      Run(Row, X1, X1 + Lines - 1, Draw1, S1);
-      Run(Row, X2 - Lines + 1, X2, Draw2, S2);
-    }
+  for (int32_t I = 0; I < Lines; ++I) {
+    const int32_t T = Y1 + I, B = Y2 - I;
+    Part(X1, T, X2 - I - 1, T, Draw1, S1);
+    Part(X2 - I, T, X2 - I, T, Corners, M);
+    Part(X2 - I + 1, T, X2, T, Draw2, S2);
+    Part(X1, B, X1 + I - 1, B, Draw1, S1);
+    Part(X1 + I, B, X1 + I, B, Corners, M);
+    Part(X1 + I + 1, B, X2, B, Draw2, S2);
   }
+  Part(X1, Y1 + Lines, X1 + Lines - 1, Y2 - Lines, Draw1, S1);
+  Part(X2 - Lines + 1, Y1 + Lines, X2, Y2 - Lines, Draw2, S2);
 }
 
 }  // namespace
@@ -163,7 +164,7 @@ void TDBitmap::Border(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor C1,
     M = SwapBytes02(M);
   }
   if (X2 - X1 >= 2 * Lines && Y2 - Y1 >= 2 * Lines) {
-    BorderRows(*this, X1, Y1, X2, Y2, C1, C2, Lines, Effect, Corners, M);
+    BorderRows(*this, RowStep(), X1, Y1, X2, Y2, C1, C2, Lines, Effect, Corners, M);
     return;
   }
   // Rings that meet or cross: each ring's lines as they are.
@@ -243,14 +244,14 @@ void TDBitmap::LineFast(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor C
     if (Y1 > Y2) std::swap(Y1, Y2);
     Y1 = std::max(Y1, W.Top);
     Y2 = std::min(Y2, W.Bottom);
-    if (Y1 <= Y2) RoundedRun(&GetPixelAddr(X1, Y1)->L, RowStep(), Y2 - Y1 + 1, Effect, C);
+    if (Y1 <= Y2) RoundedRunLoops[Effect](&GetPixelAddr(X1, Y1)->L, RowStep(), Y2 - Y1 + 1, C);
   } else if (Y1 == Y2) {
     const TRect W = DrawableWindow(*this);
     if (Y1 < W.Top || Y1 > W.Bottom) return;
     if (X1 > X2) std::swap(X1, X2);
     X1 = std::max(X1, W.Left);
     X2 = std::min(X2, W.Right);
-    if (X1 <= X2) RoundedRun(&GetPixelAddr(X1, Y1)->L, 1, X2 - X1 + 1, Effect, C);
+    if (X1 <= X2) RoundedRect(&GetPixelAddr(X1, Y1)->L, 0, X2 - X1 + 1, 1, Effect, C);
   } else {
     // Bresenham along the longer axis from the end with the smaller coordinate on it.
     const bool AlongX = std::abs(X2 - X1) >= std::abs(Y2 - Y1);
