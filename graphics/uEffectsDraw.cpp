@@ -37,10 +37,21 @@ TRect DrawableWindow(const TDBitmap& Bmp) {
 }
 
 // Count pixels Step apart blended with the constant C in the rounded arithmetic, one loop per
-// effect.
+// effect. The sixteenths weigh bytes 0 and 2 together in the halves of a word (each weighted
+// sum stays below 4096) and byte 1 alone, and keep the fourth byte.
 template <TEffect E>
 void RoundedRunOf(uint32_t* P, std::ptrdiff_t Step, int32_t Count, uint32_t C) {
-  for (int32_t I = 0; I < Count; ++I, P += Step) *P = BlendPixel(bmRounded, E, *P, C);
+  if constexpr (E >= ef01 && E <= ef15) {
+    constexpr uint32_t N = E, Bias = E == ef08 ? 0 : 8;
+    const uint32_t Even = (C & 0x00FF00FFu) * N + Bias * 0x00010001u, Odd = ((C >> 8) & 0xFFu) * N + Bias;
+    for (int32_t I = 0; I < Count; ++I, P += Step) {
+      const uint32_t D = *P;
+      *P = (D & 0xFF000000u) | ((((D & 0x00FF00FFu) * (16 - N) + Even) >> 4) & 0x00FF00FFu) |
+           (((((D >> 8) & 0xFFu) * (16 - N) + Odd) >> 4) << 8);
+    }
+  } else {
+    for (int32_t I = 0; I < Count; ++I, P += Step) *P = BlendPixel(bmRounded, E, *P, C);
+  }
 }
 
 using TRunLoop = void (*)(uint32_t*, std::ptrdiff_t, int32_t, uint32_t);

@@ -12,6 +12,7 @@
 #include <array>
 #include <cctype>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <tuple>
 #include <unordered_map>
@@ -214,6 +215,9 @@ struct TTextCanvas::TImpl {
   QPainter Painter;
   TFontEntry* Current = nullptr;
   uint64_t CurrentGeneration = 0;
+  const QFont* PainterFont = nullptr;  // the font and pen last given to the painter
+  uint64_t PainterGeneration = 0;
+  std::optional<QRgb> PainterPen;
   TFont CurrentFor;
   int32_t MaskedCopies = 0;
 
@@ -290,8 +294,17 @@ struct TTextCanvas::TImpl {
     }
     if (Copy.FontColor == NoColor) return;
     const QColor Color = ToQColor(Copy.FontColor);
-    P.setFont(E.Font);
-    P.setPen(Color);
+    // Only changes reach the painter: setting a font or pen costs more than drawing a letter
+    // from the glyph cache.
+    if (PainterFont != &E.Font || PainterGeneration != FontCache().Generation) {
+      P.setFont(E.Font);
+      PainterFont = &E.Font;
+      PainterGeneration = FontCache().Generation;
+    }
+    if (!PainterPen || *PainterPen != Color.rgb()) {
+      P.setPen(Color);
+      PainterPen = Color.rgb();
+    }
     P.drawStaticText(QPointF(X, Y), Laid(E, Text));
     for (const auto& [Start, End] : Lines) {
       const int32_t X0 = X + Extent(E, Text.substr(0, Start)).Width;
