@@ -36,32 +36,34 @@ TRect DrawableWindow(const TDBitmap& Bmp) {
           std::min(W.Bottom, Bmp.Height() - 1)};
 }
 
-// Count pixels Step apart blended with the constant C in the rounded arithmetic, one loop per
-// effect. The sixteenths weigh bytes 0 and 2 together in the halves of a word (each weighted
-// sum stays below 4096) and byte 1 alone, and keep the fourth byte.
+// Width x Rows pixels (rows Step apart) blended with the constant C in the rounded arithmetic,
+// one loop per effect. The sixteenths weigh bytes 0 and 2 together in the halves of a word
+// (each weighted sum stays below 4096) and byte 1 alone, and keep the fourth byte.
 template <TEffect E>
-void RoundedRunOf(uint32_t* P, std::ptrdiff_t Step, int32_t Count, uint32_t C) {
-  if constexpr (E >= ef01 && E <= ef15) {
-    constexpr uint32_t N = E, Bias = E == ef08 ? 0 : 8;
-    const uint32_t Even = (C & 0x00FF00FFu) * N + Bias * 0x00010001u, Odd = ((C >> 8) & 0xFFu) * N + Bias;
-    for (int32_t I = 0; I < Count; ++I, P += Step) {
-      const uint32_t D = *P;
-      *P = (D & 0xFF000000u) | ((((D & 0x00FF00FFu) * (16 - N) + Even) >> 4) & 0x00FF00FFu) |
-           (((((D >> 8) & 0xFFu) * (16 - N) + Odd) >> 4) << 8);
+void RoundedRectOf(uint32_t* P, std::ptrdiff_t Step, int32_t Width, int32_t Rows, uint32_t C) {
+  for (int32_t Y = 0; Y < Rows; ++Y, P += Step) {
+    if constexpr (E >= ef01 && E <= ef15) {
+      constexpr uint32_t N = E, Bias = E == ef08 ? 0 : 8;
+      const uint32_t Even = (C & 0x00FF00FFu) * N + Bias * 0x00010001u, Odd = ((C >> 8) & 0xFFu) * N + Bias;
+      for (int32_t X = 0; X < Width; ++X) {
+        const uint32_t D = P[X];
+        P[X] = (D & 0xFF000000u) | ((((D & 0x00FF00FFu) * (16 - N) + Even) >> 4) & 0x00FF00FFu) |
+               (((((D >> 8) & 0xFFu) * (16 - N) + Odd) >> 4) << 8);
+      }
+    } else {
+      for (int32_t X = 0; X < Width; ++X) P[X] = BlendPixel(bmRounded, E, P[X], C);
     }
-  } else {
-    for (int32_t I = 0; I < Count; ++I, P += Step) *P = BlendPixel(bmRounded, E, *P, C);
   }
 }
 
-using TRunLoop = void (*)(uint32_t*, std::ptrdiff_t, int32_t, uint32_t);
+using TRectLoop = void (*)(uint32_t*, std::ptrdiff_t, int32_t, int32_t, uint32_t);
 
 template <size_t... I>
-constexpr std::array<TRunLoop, efDif + 1> RunLoopTable(std::index_sequence<I...>) {
-  return {&RoundedRunOf<static_cast<TEffect>(I)>...};
+constexpr std::array<TRectLoop, efDif + 1> RectLoopTable(std::index_sequence<I...>) {
+  return {&RoundedRectOf<static_cast<TEffect>(I)>...};
 }
 
-constexpr std::array<TRunLoop, efDif + 1> RoundedRunLoops = RunLoopTable(std::make_index_sequence<efDif + 1>());
+constexpr std::array<TRectLoop, efDif + 1> RoundedRectLoops = RectLoopTable(std::make_index_sequence<efDif + 1>());
 
 // From this width on rows go through the vector row loops, which need a source row.
 constexpr int32_t VectorRunLength = 16;
@@ -72,7 +74,7 @@ constexpr int32_t SourceRowLength = 256;
 void RoundedRect(uint32_t* P, std::ptrdiff_t Step, int32_t Width, int32_t Rows, TEffect Effect, uint32_t C) {
   if (Width < 1 || Rows < 1) return;
   if (Width < VectorRunLength) {
-    for (int32_t Y = 0; Y < Rows; ++Y, P += Step) RoundedRunLoops[Effect](P, 1, Width, C);
+    RoundedRectLoops[Effect](P, Step, Width, Rows, C);
     return;
   }
   std::array<uint32_t, SourceRowLength> Source;
@@ -255,7 +257,7 @@ void TDBitmap::LineFast(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor C
     if (Y1 > Y2) std::swap(Y1, Y2);
     Y1 = std::max(Y1, W.Top);
     Y2 = std::min(Y2, W.Bottom);
-    if (Y1 <= Y2) RoundedRunLoops[Effect](&GetPixelAddr(X1, Y1)->L, RowStep(), Y2 - Y1 + 1, C);
+    if (Y1 <= Y2) RoundedRect(&GetPixelAddr(X1, Y1)->L, RowStep(), 1, Y2 - Y1 + 1, Effect, C);
   } else if (Y1 == Y2) {
     const TRect W = DrawableWindow(*this);
     if (Y1 < W.Top || Y1 > W.Bottom) return;
