@@ -144,8 +144,8 @@ std::span<const TFunctionDef> LibArithmetic() { return ArithmeticTable; }
 
 namespace {
 
-// Largest whole exponent of the exact path; beyond it only a base of 1 or a power of two
-// could still have a representable result, and powl finds those too.
+// Largest whole exponent of the exact path; beyond it only a base of +1 or -1 has a normal
+// result, and powl gives that one exactly too.
 constexpr long double MaxExactExponent = 65536;
 
 // X^N for finite X other than 0 and whole 0 <= N <= MaxExactExponent when the result is a
