@@ -9,10 +9,12 @@
 #include "foundation/uRandom.h"
 #include "game/uMain.h"
 #include "messages/uMsgDlg.h"
+#include "platform/gui/uAppLoop.h"
 #include "shell/uAPI.h"
 #include "shell/uStartup.h"
 
 int main(int argc, char** argv) {
+  PrepareAppLoop();
   QApplication App(argc, argv);
   QApplication::setApplicationName("Vorkle");
   QApplication::setApplicationDisplayName("Vorkle");

@@ -1,6 +1,7 @@
 #include "game/uMain.h"
 
 #include <QCloseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "game/uBoardRender.h"
@@ -26,6 +27,32 @@ const std::string GUIOptionsSection = "GUI Options";
 
 }  // namespace
 
+TStatusPanel::TStatusPanel(int32_t Width, QWidget* Parent) : QWidget(Parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFixedSize(Width, fontMetrics().height());
+}
+
+void TStatusPanel::SetText(const std::string& Value) {
+  if (Value == FText) return;
+  FText = Value;
+  FShown = QString::fromStdString(Value);
+  if (isVisible()) repaint();
+}
+
+void TStatusPanel::paintEvent(QPaintEvent* /*Event*/) {
+  // The part of the window's background that lies under the panel, else the window colour.
+  auto* Form = dynamic_cast<TDForm*>(window());
+  if (Form != nullptr && !Form->BackBitmap().Empty()) {
+    const QPoint At = mapTo(Form, QPoint(0, 0));
+    Form->BackBitmap().DrawToDC(this, -At.x(), -At.y());
+  } else {
+    QPainter(this).fillRect(rect(), palette().color(QPalette::Window));
+  }
+  QPainter Painter(this);
+  Painter.setPen(palette().color(QPalette::WindowText));
+  Painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, FShown);
+}
+
 void SetSoundEventPlayer(TSoundEventPlayer Player) { SoundPlayer() = std::move(Player); }
 void SetDocumentOpener(TDocumentOpener Opener) { DocumentOpener() = std::move(Opener); }
 
@@ -41,10 +68,10 @@ TfMain::TfMain(QWidget* Parent) : TDForm("fMain", Parent), FGame(*this) {
   FStatusBar->setObjectName("StatusBar");
   // The panels keep their width and are cut at the window's edge; they never widen the window.
   FStatusBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  for (QLabel*& Panel : FPanels) {
-    Panel = new QLabel(FStatusBar);
-    Panel->setFixedWidth(StatusPanelWidth);
-    FStatusBar->addWidget(Panel);
+  for (size_t i = 0; i < FPanels.size(); ++i) {
+    FPanels[i] = new TStatusPanel(StatusPanelWidth, FStatusBar);
+    FPanels[i]->setObjectName(QString("StatusPanel%1").arg(i));
+    FStatusBar->addWidget(FPanels[i]);
   }
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(0, 0, 0, 0);
@@ -105,7 +132,7 @@ void TfMain::BuildMenu() {
 
 std::string TfMain::StatusText(int32_t Panel) const {
   if (Panel < 0 || Panel >= static_cast<int32_t>(FPanels.size())) throw EFramework("Invalid panel index.");
-  return FPanels[static_cast<size_t>(Panel)]->text().toStdString();
+  return FPanels[static_cast<size_t>(Panel)]->Text();
 }
 
 void TfMain::Copy1Click() { CopyTextToClipboard(FGame.Board.BoardText(FGame.Cubes)); }
@@ -145,7 +172,7 @@ void TfMain::CheckNewGame(bool Checked) { FNewGame1->setChecked(Checked); }
 
 void TfMain::SetStatusText(int32_t Panel, const std::string& Text) {
   if (Panel < 0 || Panel >= static_cast<int32_t>(FPanels.size())) throw EFramework("Invalid panel index.");
-  FPanels[static_cast<size_t>(Panel)]->setText(QString::fromStdString(Text));
+  FPanels[static_cast<size_t>(Panel)]->SetText(Text);
 }
 
 void TfMain::closeEvent(QCloseEvent* Event) {

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <QAction>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -36,6 +35,23 @@ void SetSoundEventPlayer(TSoundEventPlayer Player);
 // start-up; until one is installed a request is written to the log as a warning.
 using TDocumentOpener = std::function<void(const std::string& Address)>;
 void SetDocumentOpener(TDocumentOpener Opener);
+
+// One panel of the status bar: a text field of fixed size that paints itself, over the
+// window's own background. Setting the text it already shows does nothing; a new text repaints
+// this panel alone at once, with no layout pass and no repaint of the window behind it.
+class TStatusPanel final : public QWidget {
+ public:
+  TStatusPanel(int32_t Width, QWidget* Parent);
+  const std::string& Text() const { return FText; }
+  void SetText(const std::string& Value);
+
+ protected:
+  void paintEvent(QPaintEvent* Event) override;
+
+ private:
+  std::string FText;
+  QString FShown;
+};
 
 class TfMain : public TDForm, public TGameHost {
   Q_OBJECT
@@ -89,6 +105,6 @@ class TfMain : public TDForm, public TGameHost {
   QAction* FNewGame1 = nullptr;
   TDImage* FDImage = nullptr;
   QStatusBar* FStatusBar = nullptr;
-  std::array<QLabel*, 2> FPanels{};
+  std::array<TStatusPanel*, 2> FPanels{};
   bool FRegistered = false;
 };

@@ -15,6 +15,7 @@
 
 struct TInstanceGuard::TImpl {
   TInstanceLock Lock;
+  TInstanceMessageHandler Handler;  // until the server takes it
   std::unique_ptr<TInstanceServer> Server;
 };
 
@@ -25,14 +26,14 @@ TInstanceGuard::TInstanceGuard(std::string Base) : FBase(std::move(Base)), F(std
 TInstanceGuard::~TInstanceGuard() = default;
 
 bool TInstanceGuard::Start(const std::string& Folder, const std::vector<std::string>& Arguments,
-                           TInstanceMessageHandler OnCommandLine, int32_t RetryMs) {
+                           TInstanceMessageHandler OnCommandLine, int32_t RetryMs, bool ListenNow) {
   FDelivered = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(RetryMs);
   for (;;) {
     switch (F->Lock.Acquire(LockFile())) {
       case lsAcquired:
-        F->Server = std::make_unique<TInstanceServer>(std::move(OnCommandLine));
-        if (!F->Server->Listen(SocketFile())) ShowError(F->Server->ErrorText() + "\n" + SocketFile());
+        F->Handler = std::move(OnCommandLine);
+        if (ListenNow) Listen();
         return true;
       case lsFailed:
         // Without a lock the guard has no effect; the run goes on as the first instance.
@@ -56,6 +57,12 @@ bool TInstanceGuard::Start(const std::string& Folder, const std::vector<std::str
   }
 }
 
+void TInstanceGuard::Listen() {
+  if (!F->Lock.Held() || F->Server != nullptr) return;
+  F->Server = std::make_unique<TInstanceServer>(std::move(F->Handler));
+  if (!F->Server->Listen(SocketFile())) ShowError(F->Server->ErrorText() + "\n" + SocketFile());
+}
+
 std::string InstanceFileBase() {
   return TempFolder() + InstanceName(CanonicalPath(ProgramFileName()), CurrentUserId());
 }
@@ -69,7 +76,11 @@ std::unique_ptr<TInstanceGuard>& Guard() {
 
 bool StartSingleInstance(TInstanceMessageHandler OnCommandLine) {
   Guard() = std::make_unique<TInstanceGuard>(InstanceFileBase());
-  return Guard()->Start(CurrentFolder(), ProcessArguments(), std::move(OnCommandLine));
+  return Guard()->Start(CurrentFolder(), ProcessArguments(), std::move(OnCommandLine), 5000, false);
+}
+
+void ListenSingleInstance() {
+  if (Guard() != nullptr) Guard()->Listen();
 }
 
 void StopSingleInstance() { Guard().reset(); }

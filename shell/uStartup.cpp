@@ -1,5 +1,9 @@
 #include "shell/uStartup.h"
 
+#include <QEvent>
+#include <QTimer>
+#include <functional>
+
 #include "files/uFiles.h"
 #include "files/uWatch.h"
 #include "foundation/uDTimer.h"
@@ -46,6 +50,47 @@ void OtherInstanceStarted(const std::string& Folder, const std::vector<std::stri
   }
 }
 
+// Runs start-up work that the first picture does not need once the window has been painted
+// (queued, so the picture has gone to the screen first), or after FallbackMs when the window
+// is not painted by then (started minimized, or on a slow display). It runs once.
+class TAfterFirstPaint final : public QObject {
+ public:
+  static constexpr int FallbackMs = 1000;
+
+  TAfterFirstPaint(QWidget& Form, std::function<void()> Work) : QObject(&Form), FWork(std::move(Work)) {
+    Form.installEventFilter(this);
+    QTimer::singleShot(FallbackMs, this, [this] { Run(); });
+  }
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Watched == parent() && Event->type() == QEvent::Paint) {
+      parent()->removeEventFilter(this);
+      QMetaObject::invokeMethod(this, [this] { Run(); }, Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  void Run() {
+    if (!FWork) return;
+    const std::function<void()> work = std::move(FWork);
+    FWork = nullptr;
+    work();
+  }
+
+  std::function<void()> FWork;
+};
+
+// What a start does once the main window shows: later starts can hand over their command
+// lines from now on, a first run gets its start-menu entry, and the install options show what
+// is really installed (reading the desktop folder starts a helper program).
+void AfterFirstPaint() {
+  ListenSingleInstance();
+  if (Shell().FirstRun) ManageShortcut(skStartMenu, maCreate);
+  RefreshInstallOptions();
+}
+
 }  // namespace
 
 bool InitializeShell() {
@@ -65,9 +110,7 @@ bool InitializeShell() {
 
 void AttachMainForm(TDForm& MainForm) {
   SetMainForm(&MainForm);
-  if (Shell().FirstRun) ManageShortcut(skStartMenu, maCreate);
-  // The install options always show what is really installed.
-  RefreshInstallOptions();
+  new TAfterFirstPaint(MainForm, AfterFirstPaint);  // owned by the window
   // --- Command line, common menu items and decoration, window translation and the
   //     first-run "Global Options" dialog are wired in here with their units. ---
 }

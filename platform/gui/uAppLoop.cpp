@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimerEvent>
+#include <QtGlobal>
 
 namespace {
 
@@ -26,7 +27,9 @@ TLoopHooks& Hooks() {
 //
 // aboutToBlock only schedules a pass (a queued call guarded by a pending flag), and only when a
 // real event arrived since the last pass; a pass never runs inside the signal. "Not done, sleep
-// N" starts a single-shot precise timer that schedules the next pass; "done" schedules nothing.
+// N" starts a single-shot precise timer whose event runs the next pass itself: it is delivered
+// by the loop like any event, so a queued call on top of it would only cost one more wake-up of
+// the loop (an eventfd write, poll and read) on every period. "Done" schedules nothing.
 // Events addressed to the driver itself (its queued calls and timer) do not count as real.
 class TLoopDriver final : public QObject {
  public:
@@ -58,19 +61,24 @@ class TLoopDriver final : public QObject {
   }
 
  protected:
+  // Events delivered while a pass runs, before any nested loop waits (a widget's immediate
+  // repaint and what it sends along), are the pass's own doing: not news that calls for
+  // another pass. Events of a nested loop (a dialog the pass opened) are real.
   bool eventFilter(QObject* Watched, QEvent* Event) override {
-    if (Watched != this) FWantPass = true;
+    if (Watched != this && (!FInPass || FNestedWait)) FWantPass = true;
     return QObject::eventFilter(Watched, Event);
   }
 
   void timerEvent(QTimerEvent* Event) override {
     if (Event->timerId() != FSleepTimer) return;
     StopSleep();
-    SchedulePass();
+    // A pass already queued (a real event came meanwhile) runs instead.
+    if (!FPending) RunPass();
   }
 
  private:
   void AboutToBlock() {
+    if (FInPass) FNestedWait = true;
     if (!FWantPass) return;
     FWantPass = false;
     SchedulePass();
@@ -87,7 +95,11 @@ class TLoopDriver final : public QObject {
     const TAppIdleHandler handler = Hooks().Idle;  // it may replace or remove itself
     if (!handler) return;
     ++Hooks().Passes;
-    const TAppIdleResult result = handler();
+    TAppIdleResult result;
+    {
+      const TInPass inPass(*this);
+      result = handler();
+    }
     if (!Hooks().Idle) return;
     StopSleep();
     if (result.Done) return;
@@ -103,7 +115,22 @@ class TLoopDriver final : public QObject {
     FSleepTimer = 0;
   }
 
+  // Marks the time a pass runs (also when it throws); a nested pass restores the outer mark.
+  struct TInPass {
+    explicit TInPass(TLoopDriver& Driver) : FDriver(Driver), FOuter(Driver.FInPass) { FDriver.FInPass = true; }
+    ~TInPass() {
+      FDriver.FInPass = FOuter;
+      if (!FOuter) FDriver.FNestedWait = false;
+    }
+    TInPass(const TInPass&) = delete;
+    TInPass& operator=(const TInPass&) = delete;
+    TLoopDriver& FDriver;
+    const bool FOuter;
+  };
+
   bool FPending = false;
+  bool FInPass = false;
+  bool FNestedWait = false;  // a loop nested in the running pass has waited for events
   bool FWantPass = true;
   bool FActive = true;
   int FSleepTimer = 0;
@@ -135,6 +162,10 @@ void AttachAtStartUp() {
 Q_COREAPP_STARTUP_FUNCTION(AttachAtStartUp)
 
 }  // namespace
+
+void PrepareAppLoop() {
+  if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+}
 
 void SetAppIdleHandler(TAppIdleHandler Handler) {
   Hooks().Idle = std::move(Handler);

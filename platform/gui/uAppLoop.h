@@ -15,6 +15,12 @@ struct TAppIdleResult {
 };
 using TAppIdleHandler = std::function<TAppIdleResult()>;
 
+// Settings of the window toolkit that must be made before the application object exists. On
+// X11 window contents go to the server as plain image requests, not through shared memory:
+// with shared memory every repaint of an area that was shown before first waits for a round
+// trip to the server, and this program's repaints are small (a status text once a second).
+void PrepareAppLoop();
+
 // Installs the one idle handler (replacing the previous one); an empty handler removes it.
 // The handler may install or remove handlers while it runs.
 void SetAppIdleHandler(TAppIdleHandler Handler);

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QMenu>
 #include <algorithm>
+#include <map>
+#include <set>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -245,6 +247,54 @@ TEST_F(MainTest, NewGameRunsTheClockAndGameOverSounds) {
   SetSoundEventPlayer({});
   Item("AbortGame1")->trigger();
   EXPECT_TRUE(Log.Has("Sound event \"Game Over\"", mlDebug)) << "without a player the event is logged";
+}
+
+// Counts the paint events of the widgets it watches, by object name.
+class TPaintCounter : public QObject {
+ public:
+  std::map<std::string, int> Paints;
+  void Watch(QObject* Widget) { Widget->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::Paint) ++Paints[Watched->objectName().toStdString()];
+    return false;
+  }
+};
+
+TEST_F(MainTest, ARunningClockRepaintsOnlyItsPanelAndOnlyWhenItsTextChanges) {
+  Create("GameTime=3000\r\n");
+  Main->show();
+  QApplication::processEvents();
+  Item("NewGame1")->trigger();
+  SetDelayed(false);
+  ProcessDelayedCalls();  // the new board's repaint
+  QApplication::processEvents();  // the new board and both texts are shown
+  TPaintCounter Counter;
+  for (const char* Name : {"StatusPanel0", "StatusPanel1", "DImage", "StatusBar"})
+    Counter.Watch(Main->findChild<QWidget*>(Name));
+  Counter.Watch(Main.get());
+
+  // Twelve ticks of 250 ms: the shown whole seconds change three times (3 to 2, 1 and 0).
+  std::vector<std::string> Shown;
+  for (int Tick = 0; Tick < 12; ++Tick) {
+    Main->Game().TimerTimer();
+    const std::string Text = Main->StatusText(RemainTimePanel);
+    if (Shown.empty() || Shown.back() != Text) Shown.push_back(Text);
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(Shown, (std::vector<std::string>{"Remain time: 0:03", "Remain time: 0:02", "Remain time: 0:01",
+                                             "Remain time: 0:00"}));
+  EXPECT_EQ(Counter.Paints["StatusPanel0"], 3) << "one paint per new text, none for an unchanged one";
+  for (const char* Other : {"StatusPanel1", "DImage", "StatusBar", "fMain"})
+    EXPECT_EQ(Counter.Paints[Other], 0) << Other << " was repainted for a new time text";
+
+  // The panel paints its text over the window's background.
+  const QImage Picture = Main->findChild<QWidget*>("StatusPanel0")->grab().toImage();
+  std::set<QRgb> Colours;
+  for (int X = 0; X < Picture.width(); ++X)
+    for (int Y = 0; Y < Picture.height(); ++Y) Colours.insert(Picture.pixel(X, Y));
+  EXPECT_GT(Colours.size(), 2u) << "background and text";
 }
 
 TEST_F(MainTest, DelayedCallZeroRepaintsTheBoardWhileTheWindowExists) {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QWidget>
 
 #include <cstdlib>
 #include <vector>
@@ -59,6 +60,40 @@ TEST_F(AppLoopTest, SleepStartsAPreciseTimerBeforeTheNextPass) {
   const int calls = CallsDuring(400);
   EXPECT_GE(calls, 5);    // about 20 on an idle machine
   EXPECT_LE(calls, 25);   // but never a busy loop
+}
+
+// Counts the queued calls the loop delivers (each one cost a wake-up of the loop).
+class TQueuedCallCounter : public QObject {
+ public:
+  TQueuedCallCounter() { QCoreApplication::instance()->installEventFilter(this); }
+  ~TQueuedCallCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+  int Count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* Event) override {
+    if (Event->type() == QEvent::MetaCall) ++Count;
+    return false;
+  }
+};
+
+// A sleeping handler is woken by its timer alone, and what a pass itself sends at once (an
+// immediate repaint) does not ask for another pass.
+TEST_F(AppLoopTest, SleepingPassesCostOneWakeUpEach) {
+  QWidget panel;
+  panel.resize(40, 20);
+  panel.show();
+  RunLoopFor(50);
+  SetAppIdleHandler([this, &panel] {
+    ++Calls;
+    panel.repaint();
+    return TAppIdleResult{false, 30};
+  });
+  RunLoopFor(50);
+  TQueuedCallCounter queued;
+  const int calls = CallsDuring(330);
+  EXPECT_GE(calls, 5);   // about 11 on an idle machine
+  EXPECT_LE(calls, 12);  // one pass per period: the repaints did not add passes
+  EXPECT_LE(queued.Count, 1) << "the sleep's end should run the pass without a queued call";
 }
 
 TEST_F(AppLoopTest, NotDoneWithoutSleepRunsAgainUntilDone) {

@@ -49,6 +49,7 @@ class TInstanceHelper : public testing::Environment {
     });
     if (std::string(role) == "second") _exit(first ? 0 : 1);
     if (!first) _exit(2);
+    ListenSingleInstance();
     AppendLine(out, "ready");
     QCoreApplication::exec();
     _exit(0);
@@ -134,6 +135,7 @@ class SingleInstanceTest : public filetest::TFileTest {
 
 TEST_F(SingleInstanceTest, ASecondStartHandsOverItsFolderAndCommandLineAndEndsWithCode1) {
   ASSERT_TRUE(StartSingleInstance(Recorder()));
+  ListenSingleInstance();
   const std::vector<std::string> args = {"-Log", "a b", "", "\xC3\xBC \"q\" $HOME %1 \\"};
   EXPECT_EQ(RunSecondInstance(Work, args), 1);
   ASSERT_TRUE(RunUntil([&] { return !Received.empty(); }));
@@ -142,6 +144,31 @@ TEST_F(SingleInstanceTest, ASecondStartHandsOverItsFolderAndCommandLineAndEndsWi
   std::vector<std::string> expected = {ProgramFileName()};
   expected.insert(expected.end(), args.begin(), args.end());
   EXPECT_EQ(Received[0].Arguments, expected);
+}
+
+TEST_F(SingleInstanceTest, AStartWhileTheFirstDoesNotListenYetWaitsForIt) {
+  ASSERT_TRUE(StartSingleInstance(Recorder()));  // holds the lock, listens only when told
+  const pid_t second = StartInstance("second", Work, "/dev/null", {"-Later"});
+  ASSERT_GT(second, 0);
+  // The second start keeps retrying while nobody listens.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+  int status = -1;
+  bool ended = false;
+  RunUntil([&] {
+    ended = ended || waitpid(second, &status, WNOHANG) == second;
+    return ended || std::chrono::steady_clock::now() > until;
+  });
+  EXPECT_FALSE(ended) << "the second start gave up before the first instance listened";
+  EXPECT_TRUE(Received.empty());
+
+  ListenSingleInstance();
+  ASSERT_TRUE(RunUntil([&] {
+    ended = ended || waitpid(second, &status, WNOHANG) == second;
+    return ended && !Received.empty();
+  }));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+  ASSERT_EQ(Received.size(), 1u);
+  EXPECT_EQ(Received[0].Arguments.back(), "-Later");
 }
 
 TEST_F(SingleInstanceTest, AStaleSocketOfAKilledHolderDoesNotBlockTheNextStart) {
@@ -161,6 +188,7 @@ TEST_F(SingleInstanceTest, AStaleSocketOfAKilledHolderDoesNotBlockTheNextStart) 
   ASSERT_TRUE(PathExists(later.SocketFile()));  // left behind by the killed holder
 
   ASSERT_TRUE(StartSingleInstance(Recorder()));
+  ListenSingleInstance();
   EXPECT_EQ(RunSecondInstance(Work, {"-Exit"}), 1);
   ASSERT_TRUE(RunUntil([&] { return !Received.empty(); }));
   EXPECT_EQ(Received[0].Arguments.back(), "-Exit");
