@@ -36,19 +36,26 @@ void TStatusPanel::SetText(const std::string& Value) {
   if (Value == FText) return;
   FText = Value;
   FShown = QString::fromStdString(Value);
-  if (isVisible()) repaint();
+  if (!isVisible()) return;
+  FTextOnly = true;
+  repaint();
+  FTextOnly = false;
+}
+
+// The part of the window's background that lies under the panel, else the window colour.
+void TStatusPanel::TakeBackground() {
+  FBackground = QImage(size(), QImage::Format_RGB32);
+  FBackground.fill(palette().color(QPalette::Window));
+  auto* Form = dynamic_cast<TDForm*>(window());
+  if (Form == nullptr || Form->BackBitmap().Empty()) return;
+  const QPoint At = mapTo(Form, QPoint(0, 0));
+  Form->BackBitmap().DrawToDC(&FBackground, -At.x(), -At.y());
 }
 
 void TStatusPanel::paintEvent(QPaintEvent* /*Event*/) {
-  // The part of the window's background that lies under the panel, else the window colour.
-  auto* Form = dynamic_cast<TDForm*>(window());
-  if (Form != nullptr && !Form->BackBitmap().Empty()) {
-    const QPoint At = mapTo(Form, QPoint(0, 0));
-    Form->BackBitmap().DrawToDC(this, -At.x(), -At.y());
-  } else {
-    QPainter(this).fillRect(rect(), palette().color(QPalette::Window));
-  }
+  if (!FTextOnly || FBackground.size() != size()) TakeBackground();
   QPainter Painter(this);
+  Painter.drawImage(0, 0, FBackground);
   Painter.setPen(palette().color(QPalette::WindowText));
   Painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, FShown);
 }

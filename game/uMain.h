@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QAction>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -38,7 +39,9 @@ void SetDocumentOpener(TDocumentOpener Opener);
 
 // One panel of the status bar: a text field of fixed size that paints itself, over the
 // window's own background. Setting the text it already shows does nothing; a new text repaints
-// this panel alone at once, with no layout pass and no repaint of the window behind it.
+// this panel alone at once, with no layout pass and no repaint of the window behind it. The
+// piece of background under the panel is kept and taken again at every other paint (exposure,
+// resize, a new window background), which also repaints the window behind.
 class TStatusPanel final : public QWidget {
  public:
   TStatusPanel(int32_t Width, QWidget* Parent);
@@ -49,8 +52,12 @@ class TStatusPanel final : public QWidget {
   void paintEvent(QPaintEvent* Event) override;
 
  private:
+  void TakeBackground();
+
   std::string FText;
   QString FShown;
+  QImage FBackground;
+  bool FTextOnly = false;  // the running paint is for a new text alone
 };
 
 class TfMain : public TDForm, public TGameHost {
