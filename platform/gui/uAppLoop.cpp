@@ -165,6 +165,7 @@ Q_COREAPP_STARTUP_FUNCTION(AttachAtStartUp)
 
 void PrepareAppLoop() {
   if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
 }
 
 void SetAppIdleHandler(TAppIdleHandler Handler) {

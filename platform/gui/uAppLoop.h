@@ -15,10 +15,14 @@ struct TAppIdleResult {
 };
 using TAppIdleHandler = std::function<TAppIdleResult()>;
 
-// Settings of the window toolkit that must be made before the application object exists. On
-// X11 window contents go to the server as plain image requests, not through shared memory:
-// with shared memory every repaint of an area that was shown before first waits for a round
-// trip to the server, and this program's repaints are small (a status text once a second).
+// Settings of the window toolkit that must be made before the application object exists.
+// - On X11 window contents go to the server as plain image requests, not through shared
+//   memory: with shared memory every repaint of an area that was shown before first waits for
+//   a round trip to the server, and this program's repaints are small (a status text once a
+//   second).
+// - Menu bars stay in their windows (the windows are laid out with them) instead of moving to
+//   a desktop-wide menu; creating a menu bar then also skips looking for such a menu service
+//   on the session bus, which may start a bus launcher.
 void PrepareAppLoop();
 
 // Installs the one idle handler (replacing the previous one); an empty handler removes it.
