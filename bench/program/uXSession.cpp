@@ -347,7 +347,29 @@ bool ParseInt(std::string_view Text, int64_t& Value) {
 
 }  // namespace
 
+namespace {
+
+// CPU seconds from the threads' scheduler statistics (nanoseconds on the CPU); -1 when the
+// kernel does not provide them.
+double ScheduledSeconds(pid_t Pid) {
+  const std::string Tasks = "/proc/" + std::to_string(Pid) + "/task";
+  std::error_code Error;
+  int64_t Nanoseconds = 0;
+  bool Any = false;
+  for (const auto& Task : std::filesystem::directory_iterator(Tasks, Error)) {
+    int64_t Value = 0;
+    if (!ParseInt(ReadProc(Task.path().string() + "/schedstat"), Value)) return -1;
+    Nanoseconds += Value;
+    Any = true;
+  }
+  return Any && !Error ? static_cast<double>(Nanoseconds) * 1e-9 : -1;
+}
+
+}  // namespace
+
 double ProcessCpuSeconds(pid_t Pid) {
+  // Clock ticks are 10 ms: too coarse for a program that sleeps almost all the time.
+  if (const double Scheduled = ScheduledSeconds(Pid); Scheduled >= 0) return Scheduled;
   const std::string Stat = ReadProc("/proc/" + std::to_string(Pid) + "/stat");
   // The command name may hold blanks and parentheses: the fields that follow start after
   // the last ')'. utime and stime are fields 14 and 15, the 12th and 13th after it.

@@ -63,7 +63,9 @@ class TXSession {
 double DrawnFraction(Display* Dpy, Window Win);
 // A hash of the window's pixels (0 when unreadable), to see whether its picture changed.
 uint64_t PictureHash(Display* Dpy, Window Win);
-// User plus system CPU seconds the process has used so far, -1 when it cannot be read.
+// CPU seconds the process (all its threads) has used so far, from the scheduler's nanosecond
+// statistics, else from the user and system clock ticks; -1 when it cannot be read. Threads
+// that have ended are not counted by the first form: take both readings while it runs.
 double ProcessCpuSeconds(pid_t Pid);
 // Voluntary context switches of the process's main thread so far (its wake-ups), -1 if unknown.
 int64_t MainThreadWakeups(pid_t Pid);
