@@ -5,6 +5,7 @@
 // window. RWFormPos stores the window's place in the settings file.
 #pragma once
 
+#include <QIcon>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -99,6 +100,9 @@ void SetMainForm(TDForm* Form);
 // The icon file of a window: the name without a leading "f" ("Main" becomes the program's
 // internal name) + ".ico", else + ".png", in Folder; "" when neither exists.
 std::string FormIconFile(const std::string& FormName, const std::string& Folder);
+// The window icon in File (as FormIconFile names it); a null icon when the file does not load.
+// A ".png" file is decoded by libpng, so no image format plugin of the toolkit loads.
+QIcon LoadFormIcon(const std::string& File);
 
 // Top-left point that keeps a Width x Height window at Pos inside WorkArea (Right and Bottom
 // exclusive): moved left/up when it overhangs right/below, then right/down when it starts

@@ -23,7 +23,8 @@ class TInstanceServer {
   TInstanceServer& operator=(const TInstanceServer&) = delete;
 
   // Removes whatever is left at SocketPath (a stale socket of an ended holder) and listens
-  // there, reachable by this user only. Call it only while holding the instance lock.
+  // there, reachable by this user only: the socket file is private and connections of other
+  // users are closed unanswered. Call it only while holding the instance lock.
   // False with ErrorText() when listening failed.
   bool Listen(const std::string& SocketPath);
   std::string ErrorText() const;

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <filesystem>
@@ -98,6 +101,43 @@ TEST_F(DFormTest, IconFileByWindowName) {
     const std::string Expected = *C.Expected ? Folder + C.Expected : "";
     EXPECT_EQ(FormIconFile(C.Name, Folder), Expected) << C.Name;
   }
+}
+
+TEST_F(DFormTest, IconLoadsFromPngAndIcoFilesAndNotFromBrokenOnes) {
+  // A picture with transparent, half transparent and opaque pixels, stored in several forms.
+  QImage Picture(24, 16, QImage::Format_ARGB32);
+  for (int Y = 0; Y < 16; ++Y)
+    for (int X = 0; X < 24; ++X) Picture.setPixelColor(X, Y, QColor(X * 10, Y * 15, 200, (X + Y) % 3 == 0 ? 0 : X * 10 + 15));
+  struct Case {
+    const char* File;
+    const char* Format;
+    QImage::Format Pixels;
+  };
+  const Case Cases[] = {
+      {"Alpha.png", "PNG", QImage::Format_ARGB32},
+      {"Opaque.png", "PNG", QImage::Format_RGB32},
+      {"Palette.png", "PNG", QImage::Format_Indexed8},
+      {"Gray.png", "PNG", QImage::Format_Grayscale8},
+      {"Icon.ico", "ICO", QImage::Format_ARGB32},
+  };
+  for (const Case& C : Cases) {
+    const QString Path = QString::fromStdString(PathOf(C.File));
+    ASSERT_TRUE(Picture.convertToFormat(C.Pixels).save(Path, C.Format)) << C.File;
+    const QIcon Icon = LoadFormIcon(PathOf(C.File));
+    ASSERT_FALSE(Icon.isNull()) << C.File;
+    // The same pixels as the toolkit's own reader gives.
+    const QImage Expected = QPixmap::fromImage(QImage(Path)).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage Got = Icon.pixmap(QSize(24, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(Got.size(), QSize(24, 16)) << C.File;
+    EXPECT_TRUE(Got == Expected) << C.File;
+  }
+  const std::string Png = filetest::ReadAll(PathOf("Alpha.png"));
+  filetest::WriteAll(PathOf("Cut.png"), Png.substr(0, Png.size() / 2));
+  filetest::WriteAll(PathOf("Broken.png"), "\x89PNG\r\n\x1a\nnot a picture");
+  filetest::WriteAll(PathOf("Empty.png"), "");
+  filetest::WriteAll(PathOf("Broken.ico"), "neither");
+  for (const char* File : {"Cut.png", "Broken.png", "Empty.png", "Broken.ico", "Missing.png"})
+    EXPECT_TRUE(LoadFormIcon(PathOf(File)).isNull()) << File;
 }
 
 TEST_F(DFormTest, FontColourAndBackgroundFromTheGlobalOptions) {
