@@ -5,22 +5,14 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QIcon>
-#include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
-#include <QPixmap>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
-#include <bit>
-#include <fstream>
-#include <iterator>
-
-#include <png.h>
 
 #include "files/uFiles.h"
-#include "graphics/uImageCodecs.h"
 #include "settings/uDIniFile.h"
 #include "shell/uCommon.h"
 
@@ -47,31 +39,6 @@ TWindowState StateOf(const QWidget& Window) {
   if (Window.isMaximized()) return wsMaximized;
   if (Window.isMinimized()) return wsMinimized;
   return wsNormal;
-}
-
-// A PNG file with its alpha channel kept, decoded by libpng; null when the file is missing,
-// damaged or too large for its size. Qt's own reader would first load every image format
-// plugin to ask whether one of them wants the file.
-QImage ReadPngWithAlpha(const std::string& File) {
-  std::ifstream In(File, std::ios::binary);
-  const std::string Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-  png_image Png{};
-  Png.version = PNG_IMAGE_VERSION;
-  if (Bytes.empty() || !png_image_begin_read_from_memory(&Png, Bytes.data(), Bytes.size())) return {};
-  if (!PictureSizeAllowed(Png.width, Png.height, Bytes.size())) {
-    png_image_free(&Png);
-    return {};
-  }
-  // QImage::Format_ARGB32 holds each pixel as one native 32-bit 0xAARRGGBB value.
-  Png.format = std::endian::native == std::endian::little ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
-  QImage Image(static_cast<int>(Png.width), static_cast<int>(Png.height), QImage::Format_ARGB32);
-  if (Image.isNull()) {
-    png_image_free(&Png);
-    return {};
-  }
-  if (!png_image_finish_read(&Png, nullptr, Image.bits(), static_cast<png_int_32>(Image.bytesPerLine()), nullptr))
-    return {};
-  return Image;
 }
 
 }  // namespace
@@ -238,11 +205,7 @@ std::string FormIconFile(const std::string& FormName, const std::string& Folder)
 }
 
 QIcon LoadFormIcon(const std::string& File) {
-  if (File.ends_with(".png")) {
-    const QImage Image = ReadPngWithAlpha(File);
-    return Image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(Image));
-  }
-  // Other icon files may hold several sizes; the icon engine reads them all.
+  // Icon files may hold several sizes; the icon engine reads them all.
   const QIcon Loaded(QString::fromStdString(File));
   return Loaded.availableSizes().isEmpty() ? QIcon() : Loaded;
 }

@@ -101,7 +101,6 @@ void SetMainForm(TDForm* Form);
 // internal name) + ".ico", else + ".png", in Folder; "" when neither exists.
 std::string FormIconFile(const std::string& FormName, const std::string& Folder);
 // The window icon in File (as FormIconFile names it); a null icon when the file does not load.
-// A ".png" file is decoded by libpng, so no image format plugin of the toolkit loads.
 QIcon LoadFormIcon(const std::string& File);
 
 // Top-left point that keeps a Width x Height window at Pos inside WorkArea (Right and Bottom
