@@ -10,15 +10,11 @@
 #include "game/uMain.h"
 #include "messages/uMsgDlg.h"
 #include "platform/gui/uAppLoop.h"
-#include "platform/gui/uFontWarmup.h"
 #include "shell/uAPI.h"
 #include "shell/uStartup.h"
 
 int main(int argc, char** argv) {
   PrepareAppLoop();
-  // The font configuration loads on the second core while the application object connects to
-  // the display and the shell starts; the main window is the first to use fonts.
-  TFontWarmup Fonts;
   QApplication App(argc, argv);
   QApplication::setApplicationName("Vorkle");
   QApplication::setApplicationDisplayName("Vorkle");
@@ -28,7 +24,6 @@ int main(int argc, char** argv) {
     // Before the main window exists, so that errors while it is created reach the dialog.
     InstallMessageDialog();
     SetDocumentOpener([](const std::string& Address) { ShellOpen(Address); });
-    Fonts.Wait();
     auto Main = std::make_unique<TfMain>();
     AttachMainForm(*Main);
     Main->show();
