@@ -12,25 +12,14 @@ prog=${1:?program path}
 app=$!
 pids+=($app)
 
-wid=
-for _ in $(seq 150); do
-  wid=$(xdotool search --onlyvisible --name '^Vorkle$' 2>/dev/null | head -n1)
-  [ -n "$wid" ] && break
-  kill -0 "$app" 2>/dev/null || fail "the program ended at start-up"
-  sleep 0.1
-done
+wid=$(find_window Vorkle 150)
 [ -n "$wid" ] || fail "no window named Vorkle appeared"
 echo "window $wid on $DISPLAY"
 
 # Another program's window takes the focus.
 xmessage -name other -title 'Other Program' 'another program' >"$work/other.log" 2>&1 &
 pids+=($!)
-other=
-for _ in $(seq 100); do
-  other=$(xdotool search --onlyvisible --name '^Other Program$' 2>/dev/null | head -n1)
-  [ -n "$other" ] && break
-  sleep 0.1
-done
+other=$(find_window 'Other Program' 100)
 [ -n "$other" ] || fail "the other program's window did not appear"
 timeout 5 xdotool windowactivate --sync "$other" >/dev/null 2>&1
 for _ in $(seq 50); do [ "$(xdotool getactivewindow 2>/dev/null)" = "$other" ] && break; sleep 0.1; done

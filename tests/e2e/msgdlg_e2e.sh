@@ -13,19 +13,6 @@ prog=${1:?program path}
 app=$!
 pids+=($app)
 
-# The id of the visible window whose title is exactly $1, waiting up to $2 tenths of a second.
-find_window() {
-  local id=
-  for _ in $(seq "$2"); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
-    [ -n "$id" ] && break
-    kill -0 "$app" 2>/dev/null || break
-    sleep 0.1
-  done
-  echo "$id"
-}
-activate() { timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || timeout 5 xdotool windowfocus --sync "$1"; }
-
 wid=$(find_window Vorkle 150)
 [ -n "$wid" ] || fail "no window named Vorkle appeared"
 activate "$wid"

@@ -16,16 +16,10 @@ PATH="$work/bin:$PATH" "$prog" >"$work/program.log" 2>&1 &
 app=$!
 pids+=($app)
 
-wid=
-for _ in $(seq 150); do
-  wid=$(xdotool search --onlyvisible --name '^Vorkle$' 2>/dev/null | head -n1)
-  [ -n "$wid" ] && break
-  kill -0 "$app" 2>/dev/null || fail "the program ended at start-up"
-  sleep 0.1
-done
+wid=$(find_window Vorkle 150)
 [ -n "$wid" ] || fail "no window named Vorkle appeared"
 echo "window $wid on $DISPLAY"
-timeout 5 xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || timeout 5 xdotool windowfocus --sync "$wid"
+activate "$wid"
 sleep 0.5
 
 # Hash of the window's pixels, and one pixel as "rrggbb WxH" (read from the X server).

@@ -3,7 +3,7 @@
 # Skips (exit 77) when Xvfb is not installed, fails when another tool is missing, makes a
 # private work folder with its own HOME and XDG folders, starts Xvfb on a free display and
 # openbox, and stops everything started (the $pids list) and removes the folder on exit.
-# Gives: $work, $pids, fail MESSAGE.
+# Gives: $work, $pids, fail MESSAGE, find_window TITLE TENTHS, activate WINDOW.
 
 if ! command -v Xvfb >/dev/null 2>&1; then
   echo "SKIP: Xvfb is not installed"
@@ -45,3 +45,19 @@ export DISPLAY=":$(head -n1 "$work/display")"
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
 sleep 1
+
+# The id of the visible window whose title is exactly $1, waiting up to $2 tenths of a second
+# while the program started as $app runs; empty when none appears.
+find_window() {
+  local id=
+  for _ in $(seq "$2"); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
+    [ -n "$id" ] && break
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "$id"
+}
+
+# Gives the window $1 the focus through the window manager.
+activate() { timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || timeout 5 xdotool windowfocus --sync "$1"; }
