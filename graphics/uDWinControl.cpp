@@ -4,6 +4,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QShowEvent>
 
 namespace {
 
@@ -47,6 +48,22 @@ void TDWinControl::paintEvent(QPaintEvent*) {
     return;
   }
   FBitmap.DrawToDC(this, 0, 0);
+}
+
+void TDWinControl::showEvent(QShowEvent* Event) {
+  // The buffer is composed while the window system makes the window visible, so the first
+  // paint only has to copy it. Still one fill per invalidation: the paint finds it done.
+  if (FNeedFill && !FFillQueued) {
+    FFillQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          FFillQueued = false;
+          if (FNeedFill && isVisible()) Fill();
+        },
+        Qt::QueuedConnection);
+  }
+  QWidget::showEvent(Event);
 }
 
 void TDWinControl::resizeEvent(QResizeEvent* Event) {

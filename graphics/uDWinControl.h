@@ -37,6 +37,7 @@ class TDWinControl : public QWidget {
   virtual void Fill();
 
   void paintEvent(QPaintEvent* Event) override;
+  void showEvent(QShowEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
   void focusInEvent(QFocusEvent* Event) override;
   void focusOutEvent(QFocusEvent* Event) override;
@@ -45,5 +46,6 @@ class TDWinControl : public QWidget {
   TDBitmap FBitmap;
   TColor FColor = clBtnFace;
   bool FNeedFill = true;
+  bool FFillQueued = false;  // a fill ahead of the first paint is on its way
   bool FFocused = false;
 };

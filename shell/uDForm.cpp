@@ -11,6 +11,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <QWindow>
 
 #include "files/uFiles.h"
 #include "settings/uDIniFile.h"
@@ -52,11 +53,7 @@ TDForm::TDForm(const std::string& Name, QWidget* Parent) : QWidget(Parent, Qt::W
   Font.setPixelSize(FormFontHeight);
   setFont(Font);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  const std::string Icon = FormIconFile(Name, GraphicsFolder());
-  if (!Icon.empty()) {
-    const QIcon Loaded = LoadFormIcon(Icon);
-    if (!Loaded.isNull()) setWindowIcon(Loaded);
-  }
+  FIconFile = FormIconFile(Name, GraphicsFolder());
 }
 
 TDForm::~TDForm() {
@@ -136,9 +133,29 @@ void TDForm::resizeEvent(QResizeEvent* Event) {
 void TDForm::showEvent(QShowEvent* Event) {
   if (!Event->spontaneous()) {
     KeepOnWorkArea();
-    BuildBackground(false);
+    // Built while the window manager maps the window, after the controls' own buffers (they
+    // were shown first); a paint that comes earlier builds it itself.
+    QMetaObject::invokeMethod(this, [this] { if (isVisible()) BuildBackground(false); }, Qt::QueuedConnection);
+    if (!FIconFile.empty() && windowHandle() != nullptr) windowHandle()->installEventFilter(this);
   }
   QWidget::showEvent(Event);
+}
+
+// The icon is read once the window is first on the screen: reading it (and the picture
+// plugins the toolkit consults for it) would otherwise delay the first picture.
+bool TDForm::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == windowHandle() && Event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+    Watched->removeEventFilter(this);
+    QMetaObject::invokeMethod(this, [this] { LoadIcon(); }, Qt::QueuedConnection);
+  }
+  return QWidget::eventFilter(Watched, Event);
+}
+
+void TDForm::LoadIcon() {
+  if (FIconFile.empty()) return;
+  const QIcon Loaded = LoadFormIcon(FIconFile);
+  FIconFile.clear();
+  if (!Loaded.isNull()) setWindowIcon(Loaded);
 }
 
 void TDForm::changeEvent(QEvent* Event) {

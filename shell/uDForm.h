@@ -80,11 +80,15 @@ class TDForm : public QWidget {
   void resizeEvent(QResizeEvent* Event) override;
   void showEvent(QShowEvent* Event) override;
   void changeEvent(QEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
   void ApplyColor();
+  // Sets the window icon from FIconFile (once; the file name is cleared).
+  void LoadIcon();
 
   std::string FCaption;
+  std::string FIconFile;  // the icon still to be loaded at the first showing
   TDBitmap FBitmapB;
   TColor FLastColor = clNone;
   TColor FColor = clBtnFace;

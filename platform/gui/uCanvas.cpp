@@ -96,7 +96,10 @@ void DrawPixelBlock(QPaintDevice* Device, int32_t Left, int32_t Top, const TPixe
   const QImage View = ViewOf(Block, BlockFormat(Block));
   QPainter P(Device);
   P.setCompositionMode(QPainter::CompositionMode_Source);
-  P.drawImage(QPoint(Left, Top), Block.BottomUp ? View.mirrored(false, true) : View);
+  // A bottom-up block is drawn through a vertical flip instead of an upright copy: no picture
+  // sized memory per paint, and only the part inside the paint's clip is read.
+  if (Block.BottomUp) P.setTransform(QTransform(1, 0, 0, -1, Left, Top + Block.Height));
+  P.drawImage(Block.BottomUp ? QPoint(0, 0) : QPoint(Left, Top), View);
 }
 
 std::shared_ptr<QIcon> MakeIcon(const TPixelBlock& Block) {

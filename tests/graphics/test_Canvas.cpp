@@ -8,6 +8,7 @@
 #include <QPalette>
 
 #include <memory>
+#include <vector>
 
 #include "graphics/uDBitmap.h"
 #include "platform/gui/uPalette.h"
@@ -100,6 +101,31 @@ TEST_F(GuiBitmap, DrawToDCIsUpright) {
   EXPECT_EQ(Target.pixel(4, 1), qRgb(255, 0, 0));
   EXPECT_EQ(Target.pixel(1, 2), qRgb(0, 0, 0));
   EXPECT_EQ(Target.pixel(5, 4), qRgb(255, 255, 255));
+}
+
+// Every pixel lands upright at the offset, and nothing outside the picture is touched.
+TEST_F(GuiBitmap, DrawToDCPlacesEveryPixel) {
+  constexpr int32_t W = 23, H = 17, Left = 3, Top = 5;
+  TDBitmap B;
+  B.SetSize(W, H, clBlack);
+  uint32_t Seed = 12345;
+  std::vector<TColor> Colors;
+  for (int32_t Y = 0; Y < H; ++Y)
+    for (int32_t X = 0; X < W; ++X) {
+      Seed = Seed * 1664525u + 1013904223u;
+      Colors.push_back(Seed >> 8);
+      B.Bar(X, Y, X, Y, Colors.back(), ef16);
+    }
+  QImage Target(W + 8, H + 9, QImage::Format_RGB32);
+  Target.fill(Qt::white);
+  B.DrawToDC(&Target, Left, Top);
+  for (int32_t Y = 0; Y < Target.height(); ++Y)
+    for (int32_t X = 0; X < Target.width(); ++X) {
+      const bool Inside = X >= Left && X < Left + W && Y >= Top && Y < Top + H;
+      const TColor C = Inside ? Colors[static_cast<size_t>((Y - Top) * W + X - Left)] : 0;
+      const QRgb Expected = Inside ? qRgb(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF) : qRgb(255, 255, 255);
+      ASSERT_EQ(Target.pixel(X, Y), Expected) << "at " << X << "," << Y;
+    }
 }
 
 TEST_F(GuiBitmap, ClipboardGetsThePicture) {

@@ -93,6 +93,27 @@ TEST_F(DImageTest, EveryInvalidationGivesExactlyOneFillBeforeThePaint) {
   }
 }
 
+// Showing composes the buffer from the event loop before any paint asks for it; the paint
+// then only copies it.
+TEST_F(DImageTest, ShowingComposesTheBufferAheadOfThePaint) {
+  Image->setAttribute(Qt::WA_DontShowOnScreen);  // no window system paint of its own
+  Image->show();
+  EXPECT_EQ(Fills, 0) << "not inside show itself";
+  QCoreApplication::sendPostedEvents(Image.get(), QEvent::MetaCall);
+  EXPECT_EQ(Fills, 1);
+  EXPECT_FALSE(Image->NeedFill());
+  EXPECT_EQ(Image->Bitmap().Width(), 200);
+  Image->repaint();
+  EXPECT_EQ(Fills, 1) << "the paint found the buffer composed";
+  // Hidden again before the queued fill runs: nothing is composed for it.
+  Image->hide();
+  Image->Invalidate();
+  Image->show();
+  Image->hide();
+  QCoreApplication::sendPostedEvents(Image.get(), QEvent::MetaCall);
+  EXPECT_EQ(Fills, 1);
+}
+
 TEST_F(DImageTest, ResizeFillsAgainAtTheNewSize) {
   ShowAndSettle();
   Fills = 0;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "files/uFiles.h"
 #include "settings/uDIniFile.h"
 #include "shell/uCommon.h"
 #include "shell/uDForm.h"
@@ -233,6 +234,17 @@ TEST_F(DFormTest, MissingPlaceCentresAndFixedSizeWindowsKeepTheirSize) {
   EXPECT_TRUE(Ini->ValueExists("fFixed", "Left"));
   EXPECT_FALSE(Ini->ValueExists("fFixed", "Width")) << "only sizeable windows store their size";
   EXPECT_FALSE(Ini->ValueExists("fFixed", "WindowState"));
+}
+
+// The main window's icon comes from the graphics folder once the window is on the screen.
+TEST_F(DFormTest, IconIsSetOnceTheWindowIsShown) {
+  if (FormIconFile("fMain", GraphicsFolder()).empty()) GTEST_SKIP() << "no program icon next to the tests";
+  TDForm Form("fMain");
+  EXPECT_TRUE(Form.windowIcon().availableSizes().isEmpty()) << "not read while the window is made";
+  Form.resize(120, 90);
+  Form.show();
+  for (int I = 0; I < 20 && Form.windowIcon().availableSizes().isEmpty(); ++I) QApplication::processEvents();
+  EXPECT_FALSE(Form.windowIcon().availableSizes().isEmpty());
 }
 
 TEST_F(DFormTest, StoredPlacePartlyOffTheScreenIsShownOnTheWorkArea) {
