@@ -1,5 +1,7 @@
 // CPU use of the program while a game runs in its active window, next to a bare loop that
 // sleeps and wakes every 250 ms over the same period. Goal: at most twice the bare loop.
+// A minimal Qt window whose only work is a 250 ms timer with an empty handler runs over the
+// same period too: the least any program on the toolkit's event loop spends on that rhythm.
 // The period is 60 s; VORKLE_BENCH_CPU_SECONDS sets a shorter one for quick runs.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -15,6 +17,7 @@
 namespace {
 
 constexpr char ProgramTitle[] = "Vorkle";
+constexpr char MinimalTitle[] = "Minimal Timer";
 
 struct TLoopFigures {
   double CpuSeconds = 0;
@@ -78,6 +81,12 @@ void BM_RunningGameCpu(benchmark::State& State) {
   }
 
   for (auto _ : State) {
+    // The reference window first: the program's window must stay the active one afterwards.
+    const pid_t Minimal = Session.Start({VORKLE_MINIMAL_WINDOW, "259", "281", MinimalTitle, "250"});
+    if (!WaitForPaintedWindow(Session, Minimal, MinimalTitle, 30).Win) {
+      State.SkipWithError("the minimal timer window did not appear");
+      break;
+    }
     const pid_t Pid = Session.Start({VORKLE_PROGRAM});
     const TWindowShown Shown = WaitForPaintedWindow(Session, Pid, ProgramTitle, 30);
     if (!Shown.Win || !Activate(Session, Shown.Win)) {
@@ -94,6 +103,7 @@ void BM_RunningGameCpu(benchmark::State& State) {
       break;
     }
 
+    const double MinimalBefore = ProcessCpuSeconds(Minimal);
     const double CpuBefore = ProcessCpuSeconds(Pid);
     const double ServerBefore = ProcessCpuSeconds(Session.ServerPid());
     const int64_t WakeupsBefore = MainThreadWakeups(Pid);
@@ -102,6 +112,7 @@ void BM_RunningGameCpu(benchmark::State& State) {
     const TLoopFigures Bare = Loop.get();
     const double Elapsed = MonotonicSeconds() - Begin;
     const double Cpu = ProcessCpuSeconds(Pid) - CpuBefore;
+    const double MinimalCpu = ProcessCpuSeconds(Minimal) - MinimalBefore;
     const int64_t Wakeups = MainThreadWakeups(Pid) - WakeupsBefore;
     const double ServerCpu = ProcessCpuSeconds(Session.ServerPid()) - ServerBefore;
 
@@ -109,7 +120,8 @@ void BM_RunningGameCpu(benchmark::State& State) {
     const bool StillActive = Session.ActiveWindow() == Shown.Win;
     const bool Ran = PictureHash(Session.Dpy(), Shown.Win) != Started;
     Session.WaitExit(Pid, 0, Usage);  // a running game asks before closing: stop it instead
-    if (!StillActive || !Ran || CpuBefore < 0 || Cpu < 0) {
+    Session.WaitExit(Minimal, 0, Usage);
+    if (!StillActive || !Ran || CpuBefore < 0 || Cpu < 0 || MinimalBefore < 0) {
       State.SkipWithError(!StillActive ? "the window lost the focus during the measurement"
                                        : "the game's countdown did not run");
       break;
@@ -120,6 +132,8 @@ void BM_RunningGameCpu(benchmark::State& State) {
     State.counters["xserver_cpu_ms"] = ServerCpu * 1000;
     State.counters["bare_loop_cpu_ms"] = Bare.CpuSeconds * 1000;
     State.counters["cpu_ratio"] = Bare.CpuSeconds > 0 ? Cpu / Bare.CpuSeconds : 0;
+    State.counters["minimal_qt_timer_cpu_ms"] = MinimalCpu * 1000;
+    State.counters["minimal_qt_timer_ratio"] = Bare.CpuSeconds > 0 ? MinimalCpu / Bare.CpuSeconds : 0;
     State.counters["program_cpu_percent"] = Cpu / Elapsed * 100;
     State.counters["program_wakeups_per_s"] = static_cast<double>(Wakeups) / Elapsed;
     State.counters["bare_loop_wakeups_per_s"] = static_cast<double>(Bare.Wakeups) / Elapsed;
