@@ -1,8 +1,9 @@
 // TDForm: the base of every window of the program. It gives the window the message font of
 // 11 pixels, the window colour of the global options, a background painted from an off-screen
 // bitmap (the colour's diagonal gradient with texture, or the plain colour), the window's icon
-// from the graphics folder, keeps the window on the work area and centres it over the active
-// window. RWFormPos stores the window's place in the settings file.
+// from the graphics folder (read once the window is first on the screen), keeps the window on
+// the work area and centres it over the active window. RWFormPos stores the window's place in
+// the settings file.
 #pragma once
 
 #include <QIcon>
