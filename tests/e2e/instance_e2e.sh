@@ -8,12 +8,7 @@ prog=${1:?program path}
 
 . "$(dirname "$0")/xsession.sh" instance-e2e xdotool xmessage
 
-"$prog" >"$work/program.log" 2>&1 &
-app=$!
-pids+=($app)
-
-wid=$(find_window Vorkle 150)
-[ -n "$wid" ] || fail "no window named Vorkle appeared"
+start_main_window "$prog"
 echo "window $wid on $DISPLAY"
 
 # Another program's window takes the focus.

@@ -9,12 +9,7 @@ prog=${1:?program path}
 
 . "$(dirname "$0")/xsession.sh" msgdlg-e2e xdotool
 
-"$prog" >"$work/program.log" 2>&1 &
-app=$!
-pids+=($app)
-
-wid=$(find_window Vorkle 150)
-[ -n "$wid" ] || fail "no window named Vorkle appeared"
+start_main_window "$prog"
 activate "$wid"
 sleep 0.5
 # The mouse rests outside every window, so only the timer can close the question.

@@ -12,12 +12,7 @@ prog=${1:?program path}
 mkdir -p "$work/bin"
 printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$work/opened.txt" >"$work/bin/xdg-open"
 chmod +x "$work/bin/xdg-open"
-PATH="$work/bin:$PATH" "$prog" >"$work/program.log" 2>&1 &
-app=$!
-pids+=($app)
-
-wid=$(find_window Vorkle 150)
-[ -n "$wid" ] || fail "no window named Vorkle appeared"
+PATH="$work/bin:$PATH" start_main_window "$prog"
 echo "window $wid on $DISPLAY"
 activate "$wid"
 sleep 0.5

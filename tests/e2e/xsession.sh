@@ -3,7 +3,8 @@
 # Skips (exit 77) when Xvfb is not installed, fails when another tool is missing, makes a
 # private work folder with its own HOME and XDG folders, starts Xvfb on a free display and
 # openbox, and stops everything started (the $pids list) and removes the folder on exit.
-# Gives: $work, $pids, fail MESSAGE, find_window TITLE TENTHS, activate WINDOW.
+# Gives: $work, $pids, fail MESSAGE, find_window TITLE TENTHS, activate WINDOW,
+# start_main_window COMMAND....
 
 if ! command -v Xvfb >/dev/null 2>&1; then
   echo "SKIP: Xvfb is not installed"
@@ -61,3 +62,13 @@ find_window() {
 
 # Gives the window $1 the focus through the window manager.
 activate() { timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || timeout 5 xdotool windowfocus --sync "$1"; }
+
+# Starts COMMAND... in the background as $app (its output in $work/program.log) and waits for
+# the program's main window: its id in $wid, or the script fails.
+start_main_window() {
+  "$@" >"$work/program.log" 2>&1 &
+  app=$!
+  pids+=($app)
+  wid=$(find_window Vorkle 150)
+  [ -n "$wid" ] || fail "no window named Vorkle appeared"
+}
