@@ -11,6 +11,7 @@
 #include "messages/uMsgDlg.h"
 #include "platform/gui/uAppLoop.h"
 #include "shell/uAPI.h"
+#include "shell/uCommonMenu.h"
 #include "shell/uStartup.h"
 
 int main(int argc, char** argv) {
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     // Before the main window exists, so that errors while it is created reach the dialog.
     InstallMessageDialog();
     SetDocumentOpener([](const std::string& Address) { ShellOpen(Address); });
+    InstallCommonMenu();
     auto Main = std::make_unique<TfMain>();
     AttachMainForm(*Main);
     Main->show();

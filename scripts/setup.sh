@@ -9,7 +9,7 @@ PACKAGES=(
   libpng-dev libjpeg62-turbo-dev libgif-dev libtiff-dev zlib1g-dev
   libcurl4-openssl-dev
   libsdl2-dev libsdl2-mixer-dev sound-theme-freedesktop
-  fonts-liberation2 fonts-dejavu-core
+  fonts-liberation2 fonts-dejavu-core adwaita-icon-theme
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool xclip desktop-file-utils xdg-utils openbox x11-utils
   libpixman-1-dev libmuparser-dev libinih-dev

@@ -23,6 +23,8 @@ namespace {
 struct TShellState {
   std::unique_ptr<TDIniFile> Settings;
   bool FirstRun = false;
+  TMainFormHook CommonMenu;
+  std::function<void()> FirstRunDialog;
 };
 
 TShellState& Shell() {
@@ -83,12 +85,11 @@ class TAfterFirstPaint final : public QObject {
 };
 
 // What a start does once the main window shows: later starts can hand over their command
-// lines from now on, a first run gets its start-menu entry, and the install options show what
-// is really installed (reading the desktop folder starts a helper program).
+// lines from now on, and the install options show what is really installed (reading the
+// desktop folder starts a helper program; a first run has read them before its dialog).
 void AfterFirstPaint() {
   ListenSingleInstance();
-  if (Shell().FirstRun) ManageShortcut(skStartMenu, maCreate);
-  RefreshInstallOptions();
+  if (!Shell().FirstRun) RefreshInstallOptions();
 }
 
 }  // namespace
@@ -111,8 +112,15 @@ bool InitializeShell() {
 void AttachMainForm(TDForm& MainForm) {
   SetMainForm(&MainForm);
   new TAfterFirstPaint(MainForm, AfterFirstPaint);  // owned by the window
-  // --- Command line, common menu items and decoration, window translation and the
-  //     first-run "Global Options" dialog are wired in here with their units. ---
+  TShellState& s = Shell();
+  if (s.CommonMenu) s.CommonMenu(MainForm);
+  // A first run gets its start-menu entry and asks the global options before the main window
+  // shows, with the install options as they really are.
+  if (s.FirstRun) {
+    ManageShortcut(skStartMenu, maCreate);
+    RefreshInstallOptions();
+    if (s.FirstRunDialog) s.FirstRunDialog();
+  }
 }
 
 void FinalizeShell(std::unique_ptr<TDForm> MainForm) {
@@ -127,3 +135,6 @@ void FinalizeShell(std::unique_ptr<TDForm> MainForm) {
 }
 
 bool FirstRun() { return Shell().FirstRun; }
+
+void SetCommonMenuHook(TMainFormHook Hook) { Shell().CommonMenu = std::move(Hook); }
+void SetFirstRunDialog(std::function<void()> Dialog) { Shell().FirstRunDialog = std::move(Dialog); }

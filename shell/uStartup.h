@@ -7,9 +7,17 @@
 //   FinalizeShell(std::move(Main));
 #pragma once
 
+#include <functional>
 #include <memory>
 
 class TDForm;
+
+// Phase-2 work that the common menu installs: adding the common items, decorating the menu
+// and adding tool buttons to the attached main window.
+using TMainFormHook = std::function<void(TDForm& MainForm)>;
+void SetCommonMenuHook(TMainFormHook Hook);
+// The "Global Options" dialog of a first run, installed by the common menu.
+void SetFirstRunDialog(std::function<void()> Dialog);
 
 // Phase 1, before the main window exists: locale values, the settings file on
 // SettingsFileName (the program's MainIni), the common settings callback, the exception

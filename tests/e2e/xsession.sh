@@ -34,6 +34,9 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG
 export XDG_STATE_HOME=$work/state XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
+# The program has run on this account before (its user-data folder exists), so no first-run
+# dialog appears; a test of the first run removes the folder.
+mkdir -p "$XDG_CONFIG_HOME/VorkleTeam/Vorkle"
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 
