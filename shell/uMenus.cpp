@@ -31,6 +31,7 @@ constexpr TColor clGrayText = static_cast<TColor>(0xFF000011);
 constexpr int32_t GlyphSize = 16;
 constexpr int32_t GlyphBand = 18;
 constexpr int32_t RadioColumn = 20;
+constexpr int32_t BarItemPadding = 6;
 
 // Scale factors in 1/65536.
 constexpr uint32_t Scale(double Factor) { return static_cast<uint32_t>(Factor * 65536 + 0.5); }
@@ -259,6 +260,8 @@ class TMenuStyle final : public QProxyStyle {
     View.ShortCut = 0;
     TMenuItemSize Measured = MeasureMenuItem(Canvas, View);
     if (ShortCut) Measured.Width += 8;
+    // The caption of a bar item starts 6 pixels in: the same room is kept after it.
+    if (View.Bar) Measured.Width += 2 * BarItemPadding;
     return {Measured.Width, Measured.Height};
   }
 
@@ -366,7 +369,7 @@ void DrawMenuItem(TDBitmap& Bitmap, const TMenuItemView& Item) {
   Canvas.Font = MenuFont(Item.Default);
   const TItemColors Colors = ItemColors(Item, Menu);
   const int32_t Glyph = Item.Bar ? 0 : DrawGlyph(Bitmap, Canvas, Item, Menu, Colors.Text);
-  const int32_t Left = Item.Bar ? 6 : std::max(Glyph, GlyphSize) + 6;
+  const int32_t Left = Item.Bar ? BarItemPadding : std::max(Glyph, GlyphSize) + 6;
   DrawTexts(Bitmap, Canvas, Item, Left, Colors);
   if (Item.SubMenu && !Item.Bar) DrawSubMenuArrow(Bitmap, Colors.Text);
 }

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# End-to-end run of the common menu on its own X server: an opened drop-down menu shows one
+# gradient from top to bottom with the window texture on and one plain colour with it off;
+# "View Options File" hands the settings file to the desktop's opener (a stand-in that records
+# its arguments); a failing opener brings the Retry/Ignore question, Retry opens again and
+# Ignore goes on with the window still working.
+# Usage: menu_e2e.sh <program>. Exit 77 (skipped) only when Xvfb is not installed.
+set -u
+prog=${1:?program path}
+
+. "$(dirname "$0")/xsession.sh" menu-e2e xdotool python3
+
+# The opener records each call's arguments and exits with the next code of codes.txt (0 when
+# none is left).
+mkdir -p "$work/bin"
+cat >"$work/bin/xdg-open" <<SH
+#!/bin/sh
+printf '%s\n' "\$*" >>"$work/opened.txt"
+code=\$(head -n 1 "$work/codes.txt" 2>/dev/null)
+tail -n +2 "$work/codes.txt" >"$work/codes.next" 2>/dev/null; mv "$work/codes.next" "$work/codes.txt"
+exit \${code:-0}
+SH
+chmod +x "$work/bin/xdg-open"
+: >"$work/codes.txt"
+settings=$XDG_CONFIG_HOME/VorkleTeam/Vorkle/Vorkle.ini
+xshot=$(dirname "$0")/xshot.py
+
+# The visible top-level windows of the running program other than its main window.
+popup_window() {
+  for _ in $(seq 30); do
+    for id in $(xdotool search --onlyvisible --class vorkle 2>/dev/null); do
+      [ "$id" != "$wid" ] && { echo "$id"; return; }
+    done
+    sleep 0.1
+  done
+}
+
+# Opens "File" with a click, then moves right N menus: the drop-down menu's window id.
+open_menu() {
+  activate "$wid"
+  xdotool mousemove --window "$wid" 12 10 click 1
+  sleep 0.4
+  for ((k = 0; k < $1; k++)); do xdotool key Right; sleep 0.2; done
+  sleep 0.3
+  popup_window
+}
+
+# Brightness (r+g+b) of a pixel of a window.
+brightness() {
+  local rgb
+  rgb=$(python3 "$xshot" "$1" "$2" "$3" | cut -d' ' -f1)
+  echo $((16#${rgb:0:2} + 16#${rgb:2:2} + 16#${rgb:4:2}))
+}
+
+# The "Help" menu (fourth) with the texture on, then off: near the top (in the separator below
+# the first item, which the keyboard has selected) against the bottom, at the right edge.
+menu_shades() {
+  local menu
+  menu=$(open_menu 3)
+  [ -n "$menu" ] || fail "the Help menu did not open"
+  top=$(brightness "$menu" -3 26)
+  bottom=$(brightness "$menu" -3 -3)
+  xdotool key Escape; sleep 0.2; xdotool key Escape; sleep 0.3
+}
+
+PATH="$work/bin:$PATH" start_main_window "$prog"
+menu_shades
+echo "texture on: top $top, bottom $bottom"
+[ "$top" -gt $((bottom + 30)) ] || fail "the opened menu shows no gradient from top to bottom"
+echo "ok: the opened menu shows one gradient with the texture on"
+
+# "View Options File": the last but one item of "Options" (the third menu).
+view_options_file() {
+  menu=$(open_menu 2)
+  [ -n "$menu" ] || fail "the Options menu did not open"
+  xdotool key Up; sleep 0.1; xdotool key Up; sleep 0.1; xdotool key Return
+}
+calls() { [ -f "$work/opened.txt" ] && wc -l <"$work/opened.txt" || echo 0; }
+wait_calls() {
+  for _ in $(seq 100); do [ "$(calls)" -ge "$1" ] && return 0; sleep 0.1; done
+  return 1
+}
+
+view_options_file
+wait_calls 1 || fail "View Options File did not call the opener"
+[ "$(head -n1 "$work/opened.txt")" = "file://$settings" ] || fail "the opener got $(head -n1 "$work/opened.txt"), not file://$settings"
+[ -f "$settings" ] || fail "the settings file was not written before it was opened"
+echo "ok: View Options File opens the settings file through the opener"
+
+# A failing opener: Retry opens again (and succeeds), then another failure is ignored.
+printf '4\n0\n3\n' >"$work/codes.txt"
+view_options_file
+dlg=$(find_window Error 50)
+[ -n "$dlg" ] || fail "a failing opener brought no question"
+activate "$dlg"
+xdotool key --clearmodifiers alt+r
+wait_calls 3 || fail "Retry did not open again"
+sleep 0.5
+[ -z "$(find_window Error 5)" ] || fail "a question came after the opener succeeded"
+view_options_file
+dlg=$(find_window Error 50)
+[ -n "$dlg" ] || fail "the second failure brought no question"
+activate "$dlg"
+xdotool key --clearmodifiers alt+i
+sleep 1
+[ "$(calls)" -eq 4 ] || fail "Ignore ran the opener again ($(calls) calls)"
+[ -z "$(find_window Error 5)" ] || fail "Ignore did not close the question"
+kill -0 "$app" 2>/dev/null || fail "the program ended"
+echo "ok: a failing opener asks Retry or Ignore, Retry opens again, Ignore goes on"
+
+# Close, switch the texture off in the settings file, start again.
+activate "$wid"
+xdotool key --clearmodifiers alt+F4
+for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app" 2>/dev/null && fail "the program did not close"
+python3 - "$settings" <<'PY'
+import sys
+path = sys.argv[1]
+text = open(path, encoding="utf-8-sig").read()
+text = text.replace("WindowBackgroundTexture=1", "WindowBackgroundTexture=0").replace("WindowBackgroundTexture=-1", "WindowBackgroundTexture=0")
+if "WindowBackgroundTexture=0" not in text:
+    sys.exit("no WindowBackgroundTexture key in the settings file")
+open(path, "w", encoding="utf-8-sig").write(text)
+PY
+[ $? -eq 0 ] || fail "could not switch the texture off"
+PATH="$work/bin:$PATH" start_main_window "$prog"
+menu_shades
+echo "texture off: top $top, bottom $bottom"
+[ "$top" -eq "$bottom" ] || fail "the opened menu is not plain with the texture off"
+echo "ok: the opened menu is plain with the texture off"
