@@ -21,6 +21,7 @@
 #include "shell/uShortCut.h"
 #include "shell/uShortcuts.h"
 #include "tests/files/FileTestKit.h"
+#include "tests/shell/PixelTestKit.h"
 #include "tests/platform/test_AppLoopKit.h"
 
 namespace {
@@ -241,11 +242,6 @@ TEST_F(CommonMenuTest, SplashOptionPreviewsOrClosesTheSplashWindow) {
   EXPECT_THROW(GlobalOptionChanged(-1), EFramework);
 }
 
-uint32_t PixelRGB(const TDBitmap& B, int32_t X, int32_t Y) { return B.GetPixelAddr(X, Y)->L & 0xFFFFFF; }
-uint32_t ColorRGB(TColor C) {
-  const auto V = static_cast<uint32_t>(ResolveColor(C));
-  return ((V & 0xFF) << 16) | (V & 0xFF00) | ((V >> 16) & 0xFF);
-}
 
 TEST_F(CommonMenuTest, WindowOptionsRepaintAndRecolourEveryWindowAndTheWindowsTheyOwn) {
   TDForm Main("fMain");

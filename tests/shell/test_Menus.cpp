@@ -17,15 +17,11 @@
 #include "shell/uMenus.h"
 #include "shell/uToolButtons.h"
 #include "tests/files/FileTestKit.h"
+#include "tests/shell/PixelTestKit.h"
 #include "tests/platform/test_AppLoopKit.h"
 
 namespace {
 
-uint32_t PixelRGB(const TDBitmap& B, int32_t X, int32_t Y) { return B.GetPixelAddr(X, Y)->L & 0xFFFFFF; }
-uint32_t ColorRGB(TColor C) {
-  const auto V = static_cast<uint32_t>(ResolveColor(C));
-  return ((V & 0xFF) << 16) | (V & 0xFF00) | ((V >> 16) & 0xFF);
-}
 int32_t Brightness(uint32_t RGB) { return ((RGB >> 16) & 0xFF) + ((RGB >> 8) & 0xFF) + (RGB & 0xFF); }
 
 // A square PNG with Colors different opaque colours in stripes and a see-through border.
