@@ -2,7 +2,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
@@ -58,6 +57,9 @@ TDImage::TDImage(QWidget* Parent) : TDWinControl(Parent) {
   setFocusPolicy(Qt::StrongFocus);
   ScrollBarVWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
   ScrollBarHHeight = ScrollBarVWidth;
+  setMouseTracking(true);  // the part under the mouse lights up without a button down
+  FRepeatTimer.setTimerType(Qt::PreciseTimer);
+  connect(&FRepeatTimer, &QTimer::timeout, this, &TDImage::RepeatTick);
 }
 
 // The user bitmap is borrowed and stays; the reduced copy and the buffer go with the control.
@@ -96,6 +98,7 @@ void TDImage::SetZoom(double Value) {
   TargetZoom = Value;
   ActualZoom = Value;
   ComputeLayout(width(), height());
+  UpdateZoomCommands();
   Invalidate();
 }
 
@@ -113,6 +116,7 @@ bool TDImage::ChangeZoom(double Z) {
   ActualZoom = Z;
   ComputeLayout(width(), height());
   LimitOffsets();
+  UpdateZoomCommands();
   if (OnZoomChange) OnZoomChange(*this);
   return true;
 }
@@ -122,6 +126,7 @@ void TDImage::SetDisplayMode(TDisplayMode Value) {
   FDisplayMode = Value;
   ComputeLayout(width(), height());
   ApplyDisplayMode();
+  UpdateZoomCommands();
   Invalidate();
 }
 
@@ -152,6 +157,7 @@ void TDImage::FitImage() {
 void TDImage::SetGrate(bool Value) {
   if (Value == FGrate) return;
   FGrate = Value;
+  UpdateZoomCommands();
   Invalidate();
 }
 
@@ -229,8 +235,9 @@ void TDImage::Fill() {
   ApplyDisplayMode();
   if (FUserBitmap != nullptr) DrawPicture();
   CallOnFill();
-  // The layout of the scroll bars; the scroll-bar drawing paints them over the buffer here.
   ComputeLayout(Buffer.Width(), Buffer.Height());
+  DrawScrollBars();
+  if (FDrawFPS) DrawFrameRate();
 }
 
 void TDImage::DrawPicture() {
@@ -319,15 +326,6 @@ void TDImage::CallOnFill() {
 void TDImage::paintEvent(QPaintEvent* Event) {
   TDWinControl::paintEvent(Event);
   if (OnPaint) OnPaint(*this);
-}
-
-void TDImage::keyPressEvent(QKeyEvent* Event) {
-  if (Event->matches(QKeySequence::Copy)) {
-    ToClipboard();
-    Event->accept();
-    return;
-  }
-  TDWinControl::keyPressEvent(Event);
 }
 
 bool TDImage::ToClipboard() {

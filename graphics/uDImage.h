@@ -1,19 +1,28 @@
 // TDImage: the picture control. It owns a back buffer that its owner draws into through OnFill
 // whenever the control is repainted, and it can show a picture of any size (the user bitmap)
-// zoomed and scrolled. What it shows goes to the clipboard with ToClipboard or Ctrl+C.
+// zoomed and scrolled, with its own scroll bars, dragging, wheel zoom, keyboard scrolling and a
+// menu of zoom commands. What it shows goes to the clipboard with ToClipboard or Ctrl+C;
+// Ctrl+Shift+F switches the frame-rate display.
 //
 // Zoom and offsets: a user-bitmap pixel (X, Y) appears at
 //   ((X - UserArea.Left) * Zoom - OfsX, (Y - UserArea.Top) * Zoom - OfsY)
 // of the control; the offsets are zoomed pixels and stay within 0 .. MaxOfsX / MaxOfsY.
 #pragma once
 
+#include <QCursor>
+#include <QTimer>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "graphics/uDWinControl.h"
+
+class QAction;
+class QMenu;
+class TDIniFile;
 
 enum TDisplayMode : uint8_t { dmCustom, dmFitImage, dmFitWidth, dmFitHeight };
 inline constexpr std::array<std::string_view, 4> DisplayModeNames = {"dmCustom", "dmFitImage", "dmFitWidth",
@@ -39,6 +48,55 @@ enum TMouseAction : uint8_t {
 class TDImage;
 using TDImageEvent = std::function<void(TDImage& Sender)>;
 
+// The value dialogs of the zoom commands "Zoom To..." and "Grate Color...". The dialog layer
+// installs them at start-up; until then those two commands are disabled. A dialog given an
+// apply callback sends every value the user tries to it at once (and the opening value again
+// on Cancel); a dialog that returns true with a changed Value reports a confirmed value.
+using TImageNumberDialog = std::function<bool(const std::string& Caption, int64_t& Value, int64_t MinVal,
+                                              int64_t DefVal, int64_t MaxVal, std::function<void(int64_t)> OnApply)>;
+using TImageColorDialog =
+    std::function<bool(const std::string& Caption, TColor& Value, TColor DefVal, std::function<void(TColor)> OnApply)>;
+void SetImageViewDialogs(TImageNumberDialog NumberDialog, TImageColorDialog ColorDialog);
+
+// The zoom commands of CreateZoom, by tag.
+enum TZoomCommand : uint8_t {
+  zcZoomIn,
+  zcZoomOut,
+  zc1To2,
+  zc1To1,
+  zc2To1,
+  zcFitImage,
+  zcFitWidth,
+  zcFitHeight,
+  zcZoomTo,
+  zcCenter,
+  zcGrate,
+  zcGrateColor,
+  zcCopy
+};
+inline constexpr std::array<std::string_view, 13> ZoomCommandCaptions = {
+    "Zoom In",   "Zoom Out",   "1:2",        "1:1",    "2:1",   "Fit Image",      "Fit Width",
+    "Fit Height", "Zoom To...", "Center", "Grate", "Grate Color...", "Copy"};
+static_assert(ZoomCommandCaptions.size() == zcCopy + 1);
+// Zoom limits of the zoom commands and the wheel.
+inline constexpr double MaxZoom = 256;
+inline constexpr double MinZoom = 1.0 / 256;
+// The wheel zooms by this factor per notch: 2^(1/4).
+inline constexpr double WheelZoomStep = 1.189207115002721;
+
+// The component name of a caption: only letters and digits kept, "N" put in front when nothing
+// is left or the name does not start with a letter.
+std::string ComponentNameOf(std::string_view Caption);
+
+// First and last pixel of a scroll bar's slider along the bar: the bar is BarLength long with
+// an arrow button of ArrowSize at each end, the slider at least MinLength long, for a picture
+// UserSize pixels long scrolled by Offset (0 .. UserSize - BarLength; UserSize > BarLength).
+struct TSliderSpan {
+  int32_t First = 0;
+  int32_t Last = -1;
+};
+TSliderSpan SliderSpan(int32_t BarLength, int32_t ArrowSize, int32_t MinLength, int32_t UserSize, int32_t Offset);
+
 class TDImage : public TDWinControl {
   Q_OBJECT
 
@@ -55,6 +113,9 @@ class TDImage : public TDWinControl {
   TDImageEvent OnPaint;
   // Raised after each zoom change made about the view's centre.
   TDImageEvent OnZoomChange;
+  // Raised after the control's own bookkeeping when the mouse enters or leaves it.
+  TDImageEvent OnMouseEnter;
+  TDImageEvent OnMouseLeave;
 
   // --- Picture ---
   // The picture shown (borrowed; nullptr for none). Assigning it shows the whole bitmap.
@@ -129,16 +190,90 @@ class TDImage : public TDWinControl {
   // Computes the picture-area size and which scroll bars show for a BW x BH buffer.
   void ComputeLayout(int32_t BW, int32_t BH);
 
+  // Scroll-bar lengths (0 while a bar is hidden) and slider extents, as last drawn.
+  int32_t ScrollBarHWidth() const { return FScrollBarHWidth; }
+  int32_t ScrollBarVHeight() const { return FScrollBarVHeight; }
+  TSliderSpan SliderH() const { return {SliderHX1, SliderHX2}; }
+  TSliderSpan SliderV() const { return {SliderVY1, SliderVY2}; }
+  // The part of the control under a point, as last drawn; points outside the buffer are
+  // mwScroll (the picture).
+  TMouseAction HitTest(int32_t X, int32_t Y) const;
+  TMouseAction MouseAction() const { return FMouseAction; }
+  TMouseAction MouseWhere() const { return FMouseWhere; }
+  // The mouse position in user-bitmap coordinates (tracked with EnableZoom).
+  TFloPoint UserMouseFlo() const { return FUserMouseFlo; }
+  TPoint UserMouse() const { return FUserMouse; }
+
+  // --- Input options ---
+  // Dragging the picture with the left button without Shift.
+  bool HandScroll = false;
+  // Scroll-bar parts light up under the mouse.
+  bool HotTrack = true;
+  // The wheel does not zoom.
+  bool LockZoom = false;
+  // Cursor over the picture when it cannot be dragged.
+  QCursor AreaCursor{Qt::ArrowCursor};
+
+  // --- Frame rate ---
+  bool DrawFPS() const { return FDrawFPS; }
+  void SetDrawFPS(bool Value);
+  // Fills per second in thousandths, 0 until the first second has been measured.
+  uint32_t FPS() const { return FFPS; }
+
+  // --- Zoom commands and settings ---
+  // Gives the control a pop-up menu of the 13 zoom commands and adds the same commands to
+  // Zoom1 when given; switches EnableZoom on.
+  void CreateZoom(QMenu* Zoom1);
+  // The command of a tag, nullptr before CreateZoom.
+  QAction* ZoomCommand(TZoomCommand Tag) const;
+  // Runs a zoom command by its tag (what choosing the menu item does).
+  void ZoomCommandClick(TZoomCommand Tag);
+  // Brings the commands' check marks and enabled states up to date.
+  void UpdateZoomCommands();
+  // Reads or writes zoom, offsets, display mode, centring and the pixel grid in the section
+  // parent name + "." + control name (the control name alone without a parent). Values read
+  // are limited to their valid ranges.
+  void Serialize(TDIniFile& IniFile, bool Save);
+  std::string SettingsSection() const;
+
   // Places the buffer as last composed on the clipboard as a picture (an empty buffer clears
   // the clipboard); false when nothing could be placed.
   bool ToClipboard();
 
  protected:
   void Fill() override;
+  bool event(QEvent* Event) override;
   void paintEvent(QPaintEvent* Event) override;
   void keyPressEvent(QKeyEvent* Event) override;
+  void keyReleaseEvent(QKeyEvent* Event) override;
+  void mousePressEvent(QMouseEvent* Event) override;
+  void mouseMoveEvent(QMouseEvent* Event) override;
+  void mouseReleaseEvent(QMouseEvent* Event) override;
+  void wheelEvent(QWheelEvent* Event) override;
+  void enterEvent(QEnterEvent* Event) override;
+  void leaveEvent(QEvent* Event) override;
+  void contextMenuEvent(QContextMenuEvent* Event) override;
 
  private:
+  // Scroll bars (uDImageBars.cpp).
+  void DrawScrollBars();
+  void DrawHorzBar();
+  void DrawVertBar();
+  void DrawScrollBar(bool Horz);
+  void DrawFrameRate();
+  // Input (uDImageInput.cpp).
+  void StepPart(TMouseAction Part);
+  void RepeatTick();
+  void EndMouseAction();
+  void TrackPart(int32_t X, int32_t Y);
+  void UpdateCursor();
+  bool CanDrag() const;
+  // Whole steps from wheel deltas: Delta added to Rest, whole Unit amounts taken out.
+  static int32_t TakeNotches(int32_t& Rest, int32_t Delta, int32_t Unit);
+  // Zoom commands (uDImageZoom.cpp).
+  void ZoomToDialog();
+  void GrateColorDialog();
+
   // The zoom change about the centre without the repaint request; true when the zoom changed.
   bool ChangeZoom(double Z);
   void ApplyDisplayMode();
@@ -174,6 +309,36 @@ class TDImage : public TDWinControl {
   int32_t DX = 0, DY = 0, DW = 0, DH = 0;
   int32_t MaxOfsX = 0;
   int32_t MaxOfsY = 0;
+  int32_t FScrollBarHWidth = 0;
+  int32_t FScrollBarVHeight = 0;
+  int32_t SliderHX1 = 0, SliderHX2 = -1, SliderVY1 = 0, SliderVY2 = -1;
+
+  // Mouse state.
+  TMouseAction FMouseAction = mwNone;
+  TMouseAction FMouseWhere = mwNone;
+  Qt::KeyboardModifiers FShiftState;
+  bool MouseL = false, MouseM = false, MouseR = false;
+  bool MouseOn = false;
+  bool SmallMovement = false;
+  int32_t FDownX = 0, FDownY = 0;  // where the button went down
+  int32_t MouseX = 0, MouseY = 0;  // anchor of the running action
+  int32_t LMouseX = 0, LMouseY = 0;
+  int32_t BOfsX = 0, BOfsY = 0;  // offsets at the start of a slider drag
+  TFloPoint FUserMouseFlo;
+  TPoint FUserMouse;
+  QTimer FRepeatTimer;
+  int32_t FWheelZoomRest = 0, FWheelPageRest = 0, FWheelLineRest = 0;
+
+  // Frame rate.
+  bool FDrawFPS = false;
+  uint32_t FIntervalFillCount = 0;
+  uint32_t FIntervalStartTime = 0;
+  uint32_t FFPS = 0;
+
+  // Zoom commands.
+  QMenu* FPopup = nullptr;
+  QMenu* ZoomMenu = nullptr;
+  std::array<QAction*, 13> M{};
 };
 
 // Nearest-pixel stretch of the source rectangle (SX, SY, SW x SH) of Source onto the
