@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -30,26 +31,45 @@ int32_t OffsetOnAxis(int32_t Ofs, int32_t Size, int32_t Near, int32_t Far) {
 
 }  // namespace
 
-void StretchNearest(TDBitmap& Dest, int32_t DX, int32_t DY, int32_t DW, int32_t DH, const TDBitmap& Source,
-                    int32_t SX, int32_t SY, int32_t SW, int32_t SH) {
-  if (SW <= 0 || SH <= 0 || DW <= 0 || DH <= 0 || Source.Empty() || Dest.Empty()) return;
+TRect StretchNearest(TDBitmap& Dest, int32_t DX, int32_t DY, int32_t DW, int32_t DH, const TDBitmap& Source,
+                     int32_t SX, int32_t SY, int32_t SW, int32_t SH) {
+  const TRect None{0, 0, -1, -1};
+  if (SW <= 0 || SH <= 0 || DW <= 0 || DH <= 0 || Source.Empty() || Dest.Empty()) return None;
   const TRect Clip = Dest.CutWindow();
   const int32_t X0 = std::max(DX, Clip.Left), X1 = std::min(DX + DW - 1, Clip.Right);
   const int32_t Y0 = std::max(DY, Clip.Top), Y1 = std::min(DY + DH - 1, Clip.Bottom);
-  if (X0 > X1 || Y0 > Y1) return;
+  if (X0 > X1 || Y0 > Y1) return None;
+  // Source columns grow with the destination column, so those inside the picture are one run
+  // XA .. XB; likewise the rows.
   std::vector<int32_t> SourceX(static_cast<size_t>(X1 - X0 + 1));
-  for (int32_t X = X0; X <= X1; ++X)
-    SourceX[static_cast<size_t>(X - X0)] = SX + static_cast<int32_t>(int64_t{X - DX} * SW / DW);
+  int32_t XA = X1 + 1, XB = X0 - 1;
+  for (int32_t X = X0; X <= X1; ++X) {
+    const int32_t SXP = SX + static_cast<int32_t>(int64_t{X - DX} * SW / DW);
+    SourceX[static_cast<size_t>(X - X0)] = SXP;
+    if (SXP >= 0 && SXP < Source.Width()) {
+      XA = std::min(XA, X);
+      XB = X;
+    }
+  }
+  if (XA > XB) return None;
+  const int32_t* Columns = SourceX.data() - X0;
+  // One source pixel per destination pixel along the run: rows are plain copies.
+  const bool Straight = Columns[XB] - Columns[XA] == XB - XA;
+  int32_t YA = Y1 + 1, YB = Y0 - 1;
   for (int32_t Y = Y0; Y <= Y1; ++Y) {
     const int32_t SYP = SY + static_cast<int32_t>(int64_t{Y - DY} * SH / DH);
     if (SYP < 0 || SYP >= Source.Height()) continue;
+    YA = std::min(YA, Y);
+    YB = Y;
     const TRGBA* SourceRow = Source.GetPixelAddr(0, SYP);
     TRGBA* DestRow = Dest.GetPixelAddr(0, Y);
-    for (int32_t X = X0; X <= X1; ++X) {
-      const int32_t SXP = SourceX[static_cast<size_t>(X - X0)];
-      if (SXP >= 0 && SXP < Source.Width()) DestRow[X].L = SourceRow[SXP].L;
+    if (Straight) {
+      std::memcpy(DestRow + XA, SourceRow + Columns[XA], static_cast<size_t>(XB - XA + 1) * sizeof(TRGBA));
+    } else {
+      for (int32_t X = XA; X <= XB; ++X) DestRow[X].L = SourceRow[Columns[X]].L;
     }
   }
+  return YA <= YB ? TRect{XA, YA, XB, YB} : None;
 }
 
 TDImage::TDImage(QWidget* Parent) : TDWinControl(Parent) {
@@ -280,8 +300,20 @@ void TDImage::DrawPicture() {
     SW = DW = BW;
     SH = DH = BH;
   }
-  Buffer.Bar(DX, DY, DX + DW - 1, DY + DH - 1, clAppWorkSpace, ef16);
-  StretchNearest(Buffer, DX, DY, DW, DH, *BmpS, SX, SY, SW, SH);
+  // Everything of the destination that no picture pixel covers shows the workspace colour.
+  const TRect Covered = StretchNearest(Buffer, DX, DY, DW, DH, *BmpS, SX, SY, SW, SH);
+  const TRect Dest{DX, DY, DX + DW - 1, DY + DH - 1};
+  if (Covered.Left > Covered.Right) {
+    Buffer.Bar(Dest, clAppWorkSpace, ef16);
+  } else {
+    const auto Fill = [&](int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
+      if (X1 <= X2 && Y1 <= Y2) Buffer.Bar(X1, Y1, X2, Y2, clAppWorkSpace, ef16);
+    };
+    Fill(Dest.Left, Dest.Top, Dest.Right, Covered.Top - 1);
+    Fill(Dest.Left, Covered.Bottom + 1, Dest.Right, Dest.Bottom);
+    Fill(Dest.Left, Covered.Top, Covered.Left - 1, Covered.Bottom);
+    Fill(Covered.Right + 1, Covered.Top, Dest.Right, Covered.Bottom);
+  }
   if (FGrate && Z >= 3) DrawGrate();
 }
 

@@ -343,6 +343,7 @@ class TDImage : public TDWinControl {
 
 // Nearest-pixel stretch of the source rectangle (SX, SY, SW x SH) of Source onto the
 // destination rectangle (DX, DY, DW x DH) of Dest; source pixels outside Source and
-// destination pixels outside Dest's clip window are left out.
-void StretchNearest(TDBitmap& Dest, int32_t DX, int32_t DY, int32_t DW, int32_t DH, const TDBitmap& Source,
+// destination pixels outside Dest's clip window are left out. Gives the destination rectangle
+// that got source pixels (inclusive; empty when none did).
+TRect StretchNearest(TDBitmap& Dest, int32_t DX, int32_t DY, int32_t DW, int32_t DH, const TDBitmap& Source,
                     int32_t SX, int32_t SY, int32_t SW, int32_t SH);
