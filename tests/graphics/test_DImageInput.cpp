@@ -47,7 +47,10 @@ class DImageInputTest : public testing::Test {
     Picture = std::make_unique<TDBitmap>();
     Picture->SetSize(4000, 3000, clBlack);
   }
-  static void TearDownTestSuite() { Picture.reset(); }
+  static void TearDownTestSuite() {
+    Picture.reset();
+    App.reset();
+  }
 
   void SetUp() override {
     Window = std::make_unique<QWidget>();
