@@ -68,10 +68,20 @@ function(vorkle_bench name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VORKLE_OUTPUT_DIR})
 endfunction()
 
-# Copies the delivered data folders next to the program in the build tree and installs them.
+# Copies the delivered data folders next to the program in the build tree and installs them,
+# with the splash picture Graphics/Logo.png that our script draws.
 function(vorkle_copy_data)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(logo ${VORKLE_OUTPUT_DIR}/Graphics/Logo.png)
+  add_custom_command(OUTPUT ${logo}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VORKLE_OUTPUT_DIR}/Graphics
+    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/scripts/make_logo.py ${logo}
+    DEPENDS ${CMAKE_SOURCE_DIR}/scripts/make_logo.py
+    COMMENT "Drawing the splash picture Graphics/Logo.png")
   add_custom_target(vorkle_data ALL
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data ${VORKLE_OUTPUT_DIR}
+    DEPENDS ${logo}
     COMMENT "Copying data folders beside the program")
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION lib/vorkle)
+  install(FILES ${logo} DESTINATION lib/vorkle/Graphics)
 endfunction()

@@ -1,5 +1,6 @@
 #include "shell/uStartup.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "shell/uLogger.h"
 #include "shell/uShortcuts.h"
 #include "shell/uSingleInstance.h"
+#include "shell/uSplash.h"
 
 namespace {
 
@@ -92,6 +94,19 @@ void AfterFirstPaint() {
   if (!Shell().FirstRun) RefreshInstallOptions();
 }
 
+// Whether the process was started with the parameter "Minimized": an argument that, without
+// an enclosing double quote and one leading "-" or "/", begins with it in any letter case.
+bool StartedMinimized() {
+  const QStringList Arguments = QCoreApplication::arguments();
+  for (qsizetype i = 1; i < Arguments.size(); ++i) {
+    QString Argument = Arguments[i];
+    if (Argument.startsWith('"')) Argument.remove(0, 1);
+    if (Argument.startsWith('-') || Argument.startsWith('/')) Argument.remove(0, 1);
+    if (Argument.startsWith("Minimized", Qt::CaseInsensitive)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool InitializeShell() {
@@ -106,6 +121,7 @@ bool InitializeShell() {
   s.Settings = std::make_unique<TDIniFile>(SettingsFileName());
   SetMainIni(s.Settings.get());
   s.Settings->RegisterRW(TRWOptions::Of<&RWCommon>());
+  if (GlobalOptionOn(goShowSplashScreenWhenApplicationStarts) && !StartedMinimized()) ShowSplash(true);
   return true;
 }
 
@@ -121,11 +137,13 @@ void AttachMainForm(TDForm& MainForm) {
     RefreshInstallOptions();
     if (s.FirstRunDialog) s.FirstRunDialog();
   }
+  HideSplash(false);
 }
 
 void FinalizeShell(std::unique_ptr<TDForm> MainForm) {
   TShellState& s = Shell();
   if (s.Settings != nullptr) s.Settings->UnregisterRW(TRWOptions::Of<&RWCommon>());
+  FreeSplash();
   MainForm.reset();
   SetMainIni(nullptr);
   s.Settings.reset();

@@ -1,0 +1,321 @@
+#include "shell/uSplash.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
+#include <algorithm>
+#include <exception>
+
+#include "files/uFiles.h"
+#include "foundation/uMath.h"
+#include "foundation/uTranslate.h"
+#include "graphics/uDrawText.h"
+#include "graphics/uImageFiles.h"
+#include "numbers/uInputFormat.h"
+#include "numbers/uOutputFormat.h"
+#include "platform/uClock.h"
+#include "shell/uProjectInfo.h"
+
+namespace {
+
+constexpr TColor clGreen = 0x008000;
+constexpr TColor clBlue = 0xFF0000;
+
+// The text layer: the name and version embossed, the release date and the author below.
+constexpr int32_t TitleMargin = 16;
+constexpr int32_t TitleFontHeight = 38;
+constexpr int32_t InfoFontHeight = 16;
+constexpr int32_t InfoLeft = 9;
+constexpr int32_t InfoBottom = 9;
+constexpr int32_t AuthorRight = 10;
+constexpr int32_t BorderLines = 7;
+
+struct TSplashGlobals {
+  TSplashEnvironment Env;
+  QPointer<TfSplash> Window;
+  bool WaitCursor = false;  // the application's cursor is the hourglass for the splash
+};
+
+TSplashGlobals& Globals() {
+  static TSplashGlobals G;
+  return G;
+}
+
+uint32_t Now() {
+  const TSplashGlobals& G = Globals();
+  return G.Env.Clock ? G.Env.Clock() : TickCount();
+}
+
+TRect ScreenWorkArea() {
+  if (Globals().Env.WorkArea) return Globals().Env.WorkArea();
+  QScreen* Screen = QGuiApplication::primaryScreen();
+  if (Screen == nullptr) return {0, 0, SplashWidth * 2, SplashHeight * 2};
+  const QRect A = Screen->availableGeometry();
+  return {A.left(), A.top(), A.left() + A.width(), A.top() + A.height()};
+}
+
+std::string LogoFolder() { return Globals().Env.LogoFolder ? Globals().Env.LogoFolder() : GraphicsFolder(); }
+
+bool FitsHalf(int32_t Width, int32_t Height, int32_t AreaWidth, int32_t AreaHeight) {
+  return Width <= AreaWidth / 2 && Height <= AreaHeight / 2;
+}
+
+// Halves both sides until the size fits in half the area (never below one pixel).
+TPictureSize HalveToFit(TPictureSize S, int32_t AreaWidth, int32_t AreaHeight) {
+  while (!FitsHalf(S.Width, S.Height, AreaWidth, AreaHeight) && (S.Width > 1 || S.Height > 1)) {
+    S.Width = std::max(1, S.Width / 2);
+    S.Height = std::max(1, S.Height / 2);
+  }
+  return S;
+}
+
+// The hourglass set for the splash goes back to the default cursor.
+void RestoreScreenCursor() {
+  TSplashGlobals& G = Globals();
+  if (!G.WaitCursor) return;
+  G.WaitCursor = false;
+  QApplication::restoreOverrideCursor();
+}
+
+}  // namespace
+
+void SetSplashEnvironment(TSplashEnvironment Env) { Globals().Env = std::move(Env); }
+
+std::string FindLogoFile(const std::string& Folder) {
+  for (std::string_view Ext : LogoExtensions) {
+    const std::string File = Folder + "Logo." + std::string(Ext);
+    if (QFile::exists(QString::fromStdString(File))) return File;
+  }
+  return {};
+}
+
+TPictureSize LogoSize(int32_t Width, int32_t Height, int32_t AreaWidth, int32_t AreaHeight) {
+  TPictureSize S{Width, Height};
+  if (!FitsHalf(S.Width, S.Height, AreaWidth, AreaHeight)) return HalveToFit(S, AreaWidth, AreaHeight);
+  if (S.Width < 1 || S.Height < 1) return S;
+  while (S.Width < LogoMinWidth || S.Height < LogoMinHeight) {
+    S.Width *= 2;
+    S.Height *= 2;
+  }
+  if (!FitsHalf(S.Width, S.Height, AreaWidth, AreaHeight)) {
+    S.Width /= 2;
+    S.Height /= 2;
+  }
+  return S;
+}
+
+TPictureSize GeneratedSize(int32_t AreaWidth, int32_t AreaHeight) {
+  return HalveToFit({SplashWidth, SplashHeight}, AreaWidth, AreaHeight);
+}
+
+int32_t FadeOpacity(uint32_t Elapsed) {
+  if (Elapsed >= SplashFadeMs) return 0;
+  return RoundDiv(static_cast<int32_t>(SplashOpacity * SplashFadeMs - SplashOpacity * Elapsed),
+                  static_cast<int32_t>(SplashFadeMs));
+}
+
+TfSplash::TfSplash(QWidget* Owner) : TDForm("fSplash", Owner) {
+  // A splash window: no frame, above the other windows, never taking the focus, and not
+  // keeping the program alive when the main window closes.
+  setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                 Qt::WindowDoesNotAcceptFocus);
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setAttribute(Qt::WA_QuitOnClose, false);
+  SetBackground(baUser);
+  setCursor(Qt::WaitCursor);
+  setMouseTracking(true);
+  SetCaption(ProjectInfo(piProductName) + " " + ProjectInfo(piProductVersion));
+  FTimer1.setInterval(SplashTimerMs);
+  connect(&FTimer1, &QTimer::timeout, this, &TfSplash::Timer1Timer);
+  FinishCreate();
+}
+
+TfSplash::~TfSplash() {
+  if (!FClosed) RestoreScreenCursor();
+}
+
+void TfSplash::ShowPicture(const std::string& LogoFile, const TRect& WorkArea) {
+  BuildPicture(LogoFile, WorkArea);
+  DrawTextLayer();
+  TDBitmap& B = BackBitmap();
+  B.Border(clWhite, clBlack, BorderLines, ef08);
+  setFixedSize(B.Width(), B.Height());
+  move(WorkArea.Left + (WorkArea.Right - WorkArea.Left - B.Width()) / 2,
+       WorkArea.Top + (WorkArea.Bottom - WorkArea.Top - B.Height()) / 2);
+  SetOpacity(SplashOpacity);
+  FMoveCount = 0;
+  show();
+  raise();
+  repaint();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  EnterState(stWait);
+  FTimer1.start();
+}
+
+// The logo resampled to its shown size, or the generated picture when there is no logo or it
+// cannot be read (the picture reader reports why).
+void TfSplash::BuildPicture(const std::string& LogoFile, const TRect& WorkArea) {
+  const int32_t AreaWidth = WorkArea.Right - WorkArea.Left;
+  const int32_t AreaHeight = WorkArea.Bottom - WorkArea.Top;
+  TDBitmap& B = BackBitmap();
+  if (!LogoFile.empty() && LoadFromFile(B, LogoFile) && !B.Empty()) {
+    B.Transparent = false;
+    const TPictureSize S = LogoSize(B.Width(), B.Height(), AreaWidth, AreaHeight);
+    if (S.Width != B.Width() || S.Height != B.Height()) B.Resize(S.Width, S.Height, nullptr);
+    return;
+  }
+  const TPictureSize S = GeneratedSize(AreaWidth, AreaHeight);
+  B.SetSize(S.Width, S.Height, clBlack);
+  B.GenerateRGB(gfTriaHorz, {clRed, clGreen, clBlue, clSilver}, ef16, nullptr);
+  B.GenerateRGB(gfFade2x, {clWhite, clBlack, clWhite, clBlack}, ef10, nullptr);
+}
+
+// A silver layer (silver being see-through) with the texts, laid over the picture.
+void TfSplash::DrawTextLayer() {
+  TDBitmap& B = BackBitmap();
+  const int32_t W = B.Width(), H = B.Height();
+  TDBitmap Layer;
+  Layer.SetSize(W, H, clSilver);
+  if (Layer.Empty()) return;
+  Layer.Transparent = true;
+  Layer.TransparentColor = clSilver;
+  {
+    TTextCanvas Canvas(PixelBlockOf(Layer));
+    Canvas.BrushStyle = bsClear;
+    Canvas.Font.Name = "Times New Roman";
+    Canvas.Font.Height = TitleFontHeight;
+    Canvas.Font.Style = fsBold;
+    DrawEmbossedText(Canvas, {TitleMargin, TitleMargin, W - 1 - TitleMargin, H - 1 - TitleMargin},
+                     ProjectInfo(piProductName) + " " + ProjectInfo(piProductVersion), 2, 1, clSilver, clWhite,
+                     clBlack);
+
+    Canvas.Font.Name = "Tahoma";
+    Canvas.Font.Height = InfoFontHeight;
+    const int32_t Y = H - InfoBottom - Canvas.TextHeight("W");
+    const std::string Release = ProjectInfo(piRelease);
+    if (!Release.empty()) {
+      try {
+        DrawShadowText(Canvas, InfoLeft, Y, DateToText(nfLocale, ParseDateTime(Release, ifIO)), clWhite, clNone);
+      } catch (const std::exception&) {
+        // A release entry that is no date shows no date.
+      }
+    }
+    const std::string Author = ProjectInfo(piAuthor);
+    if (!Author.empty()) {
+      const std::string Text = TranslateText("by") + " " + Author;
+      DrawShadowText(Canvas, W - AuthorRight - Canvas.TextWidth(Text), Y, Text, clWhite, clNone);
+    }
+  }
+  B.Bmp(0, 0, &Layer, ef12);
+}
+
+uint32_t TfSplash::Elapsed() const { return Now() - FStartTime; }
+
+void TfSplash::EnterState(TSplashState Value) {
+  FState = Value;
+  FStartTime = Now();
+}
+
+void TfSplash::SetOpacity(int32_t Value) {
+  FOpacity = Value;
+  setWindowOpacity(Value / 255.0);
+}
+
+void TfSplash::StartClosing() {
+  if (FState != stClosing) EnterState(stClosing);
+}
+
+void TfSplash::Timer1Timer() {
+  const uint32_t Time = Elapsed();
+  if (FState == stWait) {
+    if (Time >= SplashWaitMs) StartClosing();
+  } else if (Time > SplashFadeMs) {
+    close();
+  } else {
+    SetOpacity(FadeOpacity(Time));
+  }
+}
+
+void TfSplash::CloseAtOnce() {
+  EnterState(stClosing);
+  close();
+}
+
+void TfSplash::mouseMoveEvent(QMouseEvent* Event) {
+  const QPoint P = Event->globalPosition().toPoint();
+  if (FMoveCount++ == 0) {
+    FFirstX = P.x();
+    FFirstY = P.y();
+  }
+  const int32_t DX = P.x() - FFirstX, DY = P.y() - FFirstY;
+  if (DX * DX + DY * DY >= SplashMoveDistance * SplashMoveDistance) StartClosing();
+  TDForm::mouseMoveEvent(Event);
+}
+
+void TfSplash::mousePressEvent(QMouseEvent* Event) {
+  StartClosing();
+  Event->accept();
+}
+
+// A close request starts the fade; once fading, the window closes and is freed.
+void TfSplash::closeEvent(QCloseEvent* Event) {
+  if (FState != stClosing) {
+    StartClosing();
+    Event->ignore();
+    return;
+  }
+  Event->accept();
+  Closed();
+}
+
+void TfSplash::Closed() {
+  FClosed = true;
+  RestoreScreenCursor();
+  BackBitmap().FreeImage();
+  FTimer1.stop();
+  hide();
+  deleteLater();
+}
+
+bool TfSplash::IsClosed() const { return FClosed; }
+
+void ShowSplash(bool WaitCursor) {
+  TSplashGlobals& G = Globals();
+  if (WaitCursor && !G.WaitCursor) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    G.WaitCursor = true;
+  }
+  if (Splash() == nullptr) G.Window = new TfSplash(MainForm());
+  G.Window->ShowPicture(FindLogoFile(LogoFolder()), ScreenWorkArea());
+}
+
+void HideSplash(bool AtOnce) {
+  TfSplash* S = Splash();
+  if (S == nullptr || !S->isVisible()) return;
+  S->setCursor(Qt::ArrowCursor);
+  RestoreScreenCursor();
+  if (AtOnce)
+    S->CloseAtOnce();
+  else if (S->State() == stWait && S->Elapsed() >= SplashWaitMs)
+    S->StartClosing();
+}
+
+TfSplash* Splash() {
+  TfSplash* S = Globals().Window.data();
+  return S != nullptr && !S->IsClosed() ? S : nullptr;
+}
+
+void FreeSplash() {
+  RestoreScreenCursor();
+  delete Globals().Window.data();
+}
+
+void PreviewSplash(bool On) {
+  if (On)
+    ShowSplash(false);
+  else
+    HideSplash(true);
+}
