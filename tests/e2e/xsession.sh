@@ -67,11 +67,16 @@ find_window() {
 activate() { timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || timeout 5 xdotool windowfocus --sync "$1"; }
 
 # Starts COMMAND... in the background as $app (its output in $work/program.log) and waits for
-# the program's main window: its id in $wid, or the script fails.
+# the program's main window: its id in $wid, or the script fails. The splash window (titled
+# with the name and version), which lies above the main window for up to 3.5 s, is waited out.
 start_main_window() {
   "$@" >"$work/program.log" 2>&1 &
   app=$!
   pids+=($app)
   wid=$(find_window Vorkle 150)
   [ -n "$wid" ] || fail "no window named Vorkle appeared"
+  for _ in $(seq 150); do
+    [ -z "$(xdotool search --onlyvisible --name '^Vorkle [0-9]' 2>/dev/null)" ] && break
+    sleep 0.1
+  done
 }
