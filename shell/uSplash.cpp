@@ -244,6 +244,18 @@ void TfSplash::CloseAtOnce() {
   close();
 }
 
+void TfSplash::FollowForm(QWidget& Form) {
+  if (FFollowed == &Form) return;
+  if (FFollowed != nullptr) FFollowed->removeEventFilter(this);
+  FFollowed = &Form;
+  Form.installEventFilter(this);
+}
+
+bool TfSplash::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == FFollowed && Event->type() == QEvent::Hide && !Event->spontaneous() && !FClosed) CloseAtOnce();
+  return TDForm::eventFilter(Watched, Event);
+}
+
 void TfSplash::mouseMoveEvent(QMouseEvent* Event) {
   const QPoint P = Event->globalPosition().toPoint();
   if (FMoveCount++ == 0) {
@@ -289,6 +301,7 @@ void ShowSplash(bool WaitCursor) {
     G.WaitCursor = true;
   }
   if (Splash() == nullptr) G.Window = new TfSplash(MainForm());
+  if (MainForm() != nullptr) G.Window->FollowForm(*MainForm());
   G.Window->ShowPicture(FindLogoFile(LogoFolder()), ScreenWorkArea());
 }
 
@@ -297,6 +310,7 @@ void HideSplash(bool AtOnce) {
   if (S == nullptr || !S->isVisible()) return;
   S->setCursor(Qt::ArrowCursor);
   RestoreScreenCursor();
+  if (MainForm() != nullptr) S->FollowForm(*MainForm());
   if (AtOnce)
     S->CloseAtOnce();
   else if (S->State() == stWait && S->Elapsed() >= SplashWaitMs)

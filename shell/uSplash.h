@@ -4,6 +4,7 @@
 // movement of 16 pixels or a close request starts the fade early. One instance at a time.
 #pragma once
 
+#include <QPointer>
 #include <QTimer>
 #include <array>
 #include <cstdint>
@@ -81,6 +82,9 @@ class TfSplash final : public TDForm {
   void Timer1Timer();
   // Closes the window now (it is freed afterwards).
   void CloseAtOnce();
+  // Closes the window at once when Form is hidden by the program (the main window closing), so
+  // that the splash never outlives it.
+  void FollowForm(QWidget& Form);
 
   TSplashState State() const { return FState; }
   uint32_t StartTime() const { return FStartTime; }
@@ -96,6 +100,7 @@ class TfSplash final : public TDForm {
   void mouseMoveEvent(QMouseEvent* Event) override;
   void mousePressEvent(QMouseEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
   void BuildPicture(const std::string& LogoFile, const TRect& WorkArea);
@@ -105,6 +110,7 @@ class TfSplash final : public TDForm {
   void Closed();
 
   QTimer FTimer1;
+  QPointer<QWidget> FFollowed;
   int32_t FFirstX = 0;
   int32_t FFirstY = 0;
   int32_t FMoveCount = 0;

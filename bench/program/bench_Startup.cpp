@@ -1,10 +1,14 @@
 // Start-up of the program to its first painted window, and its peak memory, next to a minimal
 // Qt window of the same size started in the same X session. Each round starts both, in
 // alternating order; the figures are the medians of the rounds. Goals: both ratios <= 1.3.
+// And the time the splash window adds to the first paint of the main window: the program with
+// and without it, in alternating order in one session. Goal: at most 20 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,6 +59,20 @@ TStartFigures MeasureStart(TXSession& Session, const std::vector<std::string>& A
   return Figures;
 }
 
+// Writes the program's settings file in the session: the splash window on or off, and the
+// main window in the top-left corner, clear of the splash in the middle of the screen (the
+// splash's pixels would otherwise count as the main window's picture).
+bool WriteSettings(const TXSession& Session, bool Splash) {
+  const std::string Folder = Session.ConfigHome() + "/VorkleTeam/Vorkle";
+  std::error_code Error;
+  std::filesystem::create_directories(Folder, Error);
+  std::ofstream Out(Folder + "/Vorkle.ini", std::ios::binary | std::ios::trunc);
+  Out << "\xEF\xBB\xBF\r\n[Global Options]\r\nShowSplashScreenWhenApplicationStarts=" << (Splash ? 1 : 0)
+      << "\r\n\r\n[fMain]\r\nLeft=0\r\nTop=0\r\n";
+  Out.close();
+  return !Error && Out.good();
+}
+
 double Median(std::vector<double> Values) {
   std::sort(Values.begin(), Values.end());
   const size_t Mid = Values.size() / 2;
@@ -70,6 +88,10 @@ void BM_StartupToFirstPaint(benchmark::State& State) {
   // One unmeasured start of each: the program's first run creates its user data folder, and
   // the measured starts of both programs then find the same warm file caches.
   // The minimal window takes the size of the program's window.
+  if (!WriteSettings(Session, true)) {
+    State.SkipWithError("cannot write the settings file");
+    return;
+  }
   const TStartFigures Warm = MeasureStart(Session, {VORKLE_PROGRAM}, ProgramTitle);
   if (!Warm.Error.empty()) {
     State.SkipWithError(Warm.Error.c_str());
@@ -120,7 +142,57 @@ void BM_StartupToFirstPaint(benchmark::State& State) {
   State.counters["size_h"] = Warm.Height;
 }
 
+void BM_SplashAddedToFirstPaint(benchmark::State& State) {
+  TXSession Session;
+  if (!Session.Ok()) {
+    State.SkipWithError(Session.Error().c_str());
+    return;
+  }
+  // Starts the program with or without the splash and gives its first-paint time in ms.
+  auto Start = [&](bool Splash, double& PaintMs) {
+    if (!WriteSettings(Session, Splash)) return std::string("cannot write the settings file");
+    const TStartFigures Figures = MeasureStart(Session, {VORKLE_PROGRAM}, ProgramTitle);
+    PaintMs = Figures.PaintedSeconds * 1000;
+    return Figures.Error;
+  };
+  double Unused = 0;
+  if (const std::string Error = Start(true, Unused); !Error.empty()) {  // warms the file caches
+    State.SkipWithError(Error.c_str());
+    return;
+  }
+  std::vector<double> With, Without;
+  bool SplashFirst = true;
+  for (auto _ : State) {
+    double WithMs = 0, WithoutMs = 0;
+    std::string Error;
+    if (SplashFirst) {
+      Error = Start(true, WithMs);
+      if (Error.empty()) Error = Start(false, WithoutMs);
+    } else {
+      Error = Start(false, WithoutMs);
+      if (Error.empty()) Error = Start(true, WithMs);
+    }
+    SplashFirst = !SplashFirst;
+    if (!Error.empty()) {
+      State.SkipWithError(Error.c_str());
+      break;
+    }
+    State.SetIterationTime(WithMs / 1000);
+    With.push_back(WithMs);
+    Without.push_back(WithoutMs);
+  }
+  if (With.empty()) return;
+  State.counters["paint_with_splash_ms"] = Median(With);
+  State.counters["paint_without_splash_ms"] = Median(Without);
+  State.counters["splash_added_ms"] = Median(With) - Median(Without);
+}
+
 }  // namespace
+
+BENCHMARK(BM_SplashAddedToFirstPaint)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_StartupToFirstPaint)
     ->UseManualTime()

@@ -22,6 +22,8 @@ class TXSession {
   bool Ok() const { return FDisplay != nullptr; }
   const std::string& Error() const { return FError; }
   Display* Dpy() const { return FDisplay; }
+  // The programs' XDG_CONFIG_HOME (their settings files go below it).
+  std::string ConfigHome() const { return FWork + "/config"; }
   // The X server's process: the programs' drawing costs its CPU too.
   pid_t ServerPid() const { return FServer; }
 

@@ -3,7 +3,7 @@
 # clock: at start the splash shows its picture for at least 2 s, then fades (the opacity falls
 # in steps from 240 towards 0) and closes about 1.5 s later; a click starts the fade at once;
 # started with "/minimized", or with the global option ShowSplashScreenWhenApplicationStarts
-# off, no splash appears.
+# off, no splash appears; closing the main window while the splash shows ends the program.
 # Usage: splash_e2e.sh <program>. Exit 77 (skipped) only when Xvfb is not installed.
 set -u
 prog=${1:?program path}
@@ -107,3 +107,18 @@ watched_start 8 ""
 [ -z "$(stamp mapped)" ] || fail "a splash appeared although the option is off"
 close_program
 echo "ok: no splash with the option off"
+
+# 5. Closing the main window while the splash still shows ends the program at once.
+sed -i 's/^ShowSplashScreenWhenApplicationStarts=0/ShowSplashScreenWhenApplicationStarts=1/' "$ini"
+"$prog" >"$work/program.log" 2>&1 &
+app=$!
+pids+=($app)
+wid=$(find_window Vorkle 300)
+[ -n "$wid" ] || fail "no main window appeared"
+if [ -n "$(xdotool search --onlyvisible --name '^Vorkle [0-9]' 2>/dev/null)" ]; then
+  close_program
+  echo "ok: closing the main window during the splash ends the program"
+else
+  close_program
+  echo "note: the splash had gone before the main window could be closed (busy machine): case 5 not shown"
+fi

@@ -322,6 +322,20 @@ TEST_F(SplashTest, ShowingAgainReusesTheWindowAndStartsOver) {
   EXPECT_EQ(S.Opacity(), 240);
 }
 
+TEST_F(SplashTest, ClosingTheMainWindowClosesTheSplashAtOnce) {
+  TDForm Main("fMain");
+  SetMainForm(&Main);
+  Main.show();
+  TfSplash& S = Show();
+  EXPECT_EQ(S.parentWidget(), &Main) << "owned by the main window";
+  Main.showMinimized();  // minimizing keeps the splash
+  EXPECT_EQ(Splash(), &S);
+  Main.close();
+  EXPECT_EQ(Splash(), nullptr);
+  SetMainForm(nullptr);
+  QApplication::processEvents();
+}
+
 TEST_F(SplashTest, PreviewShowsWithoutHourglassAndOffClosesAtOnce) {
   PreviewSplash(true);
   ASSERT_NE(Splash(), nullptr);
