@@ -76,7 +76,7 @@ function(vorkle_copy_data)
   add_custom_command(OUTPUT ${logo}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${VORKLE_OUTPUT_DIR}/Graphics
     COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/scripts/make_logo.py ${logo}
-    DEPENDS ${CMAKE_SOURCE_DIR}/scripts/make_logo.py
+    DEPENDS ${CMAKE_SOURCE_DIR}/scripts/make_logo.py ${CMAKE_SOURCE_DIR}/scripts/make_icon.py
     COMMENT "Drawing the splash picture Graphics/Logo.png")
   add_custom_target(vorkle_data ALL
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data ${VORKLE_OUTPUT_DIR}

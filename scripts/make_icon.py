@@ -84,11 +84,12 @@ def render():
     return b"".join(rows)
 
 
-def png(width, height, raw):
+def png(width, height, raw, colour_type=6):
+    """PNG file of 8-bit rows (each led by filter byte 0): colour type 6 is RGBA, 2 is RGB."""
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    header = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 

@@ -4,9 +4,9 @@ name above a calm middle band, where the splash window writes the name and versi
 row of cubes below, on a dark diagonal gradient. Plain Python (zlib only); the build runs it:
     make_logo.py OUTPUT.png"""
 import math
-import struct
 import sys
-import zlib
+
+from make_icon import png, segment_distance
 
 WIDTH, HEIGHT = 512, 384
 SAMPLES = 2  # supersampling per axis for smooth edges
@@ -47,14 +47,6 @@ def tiles():
     for i, letter in enumerate(bottom_word):
         result.append((left + i * (TILE + gap), 258, letter, (3, -3, 2, -4, 3)[i]))
     return result
-
-
-def segment_distance(px, py, a, b):
-    ax, ay = a
-    bx, by = b
-    dx, dy = bx - ax, by - ay
-    t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
-    return math.hypot(px - ax - t * dx, py - ay - t * dy)
 
 
 def arc_distance(px, py, centre, r, start, end):
@@ -131,19 +123,11 @@ def render():
     return b"".join(b"\x00" + bytes(c for pixel in row for c in pixel) for row in pixels)
 
 
-def png(width, height, raw):
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)  # 8-bit RGB
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-
-
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: make_logo.py OUTPUT.png")
     with open(sys.argv[1], "wb") as out:
-        out.write(png(WIDTH, HEIGHT, render()))
+        out.write(png(WIDTH, HEIGHT, render(), colour_type=2))
 
 
 if __name__ == "__main__":
