@@ -1,3 +1,4 @@
+#include "shell/uSplash.h"
 #include "shell/uCommonMenu.h"
 
 #include <QActionGroup>
@@ -238,4 +239,9 @@ void GlobalOptionChanged(int32_t OptionIndex) {
   }
 }
 
-void InstallCommonMenu() { SetCommonMenuHook(AttachCommonMenu); }
+void InstallCommonMenu() {
+  SetCommonMenuHook(AttachCommonMenu);
+  TCommonServices& Services = CommonServices();
+  Services.ShowSplashPreview = [] { PreviewSplash(true); };
+  Services.CloseSplash = [] { PreviewSplash(false); };
+}

@@ -68,5 +68,6 @@ std::string LoggingLevelItemName(TMessageLevel Level);
 void GlobalOptionChanged(int32_t OptionIndex);
 
 // Installs the common menu into the start-up: the main window's menu gets the common items,
-// decoration and tool buttons when the main window is attached.
+// decoration and tool buttons when the main window is attached; the splash preview of the
+// global options is installed with it.
 void InstallCommonMenu();

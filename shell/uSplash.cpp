@@ -138,6 +138,9 @@ TfSplash::~TfSplash() {
 }
 
 void TfSplash::ShowPicture(const std::string& LogoFile, const TRect& WorkArea) {
+  // Shown again while fading: the fade of the last showing stops before anything is drawn.
+  FTimer1.stop();
+  EnterState(stWait);
   BuildPicture(LogoFile, WorkArea);
   DrawTextLayer();
   TDBitmap& B = BackBitmap();

@@ -8,14 +8,18 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "graphics/uImageFiles.h"
 #include "shell/uCommon.h"
+#include "shell/uCommonMenu.h"
 #include "shell/uSplash.h"
+#include "shell/uStartup.h"
 #include "tests/files/FileTestKit.h"
 
 namespace {
@@ -312,14 +316,18 @@ TEST_F(SplashTest, HideNormallyWaitsUntilTwoSecondsHavePassed) {
 TEST_F(SplashTest, ShowingAgainReusesTheWindowAndStartsOver) {
   Now = 1000;
   TfSplash& S = Show();
-  TickAt(3200);
+  TickAt(4600);
   ASSERT_EQ(S.State(), stClosing);
-  Now = 3300;
+  // Far into the fade, and with a step of its timer due (the real timer of 40 ms), which would
+  // close the window if it ran while the splash shows again.
+  Now = 6000;
+  std::this_thread::sleep_for(std::chrono::milliseconds(3 * SplashTimerMs));
   TfSplash& Again = Show();
   EXPECT_EQ(&Again, &S);
   EXPECT_EQ(S.State(), stWait);
-  EXPECT_EQ(S.StartTime(), 3300u);
+  EXPECT_EQ(S.StartTime(), 6000u);
   EXPECT_EQ(S.Opacity(), 240);
+  EXPECT_TRUE(S.isVisible());
 }
 
 TEST_F(SplashTest, ClosingTheMainWindowClosesTheSplashAtOnce) {
@@ -336,13 +344,20 @@ TEST_F(SplashTest, ClosingTheMainWindowClosesTheSplashAtOnce) {
   QApplication::processEvents();
 }
 
-TEST_F(SplashTest, PreviewShowsWithoutHourglassAndOffClosesAtOnce) {
-  PreviewSplash(true);
+TEST_F(SplashTest, GlobalOptionShowsThePreviewAndOffClosesItAtOnce) {
+  const TCommonServices Saved = CommonServices();
+  InstallCommonMenu();
+  GlobalParams()[goShowSplashScreenWhenApplicationStarts].Num = 1;
+  GlobalOptionChanged(goShowSplashScreenWhenApplicationStarts);
   ASSERT_NE(Splash(), nullptr);
   EXPECT_TRUE(Splash()->isVisible());
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  PreviewSplash(false);
+  EXPECT_EQ(Splash()->State(), stWait);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "a preview shows no hourglass";
+  GlobalParams()[goShowSplashScreenWhenApplicationStarts].Num = 0;
+  GlobalOptionChanged(goShowSplashScreenWhenApplicationStarts);
   EXPECT_EQ(Splash(), nullptr) << "closed without fading";
+  CommonServices() = Saved;
+  SetCommonMenuHook({});
 }
 
 }  // namespace
