@@ -55,12 +55,13 @@ TRect StretchNearest(TDBitmap& Dest, int32_t DX, int32_t DY, int32_t DW, int32_t
   const int32_t* Columns = SourceX.data() - X0;
   // One source pixel per destination pixel along the run: rows are plain copies.
   const bool Straight = Columns[XB] - Columns[XA] == XB - XA;
+  // Rows are stored bottom first: going up the picture walks memory forwards.
   int32_t YA = Y1 + 1, YB = Y0 - 1;
-  for (int32_t Y = Y0; Y <= Y1; ++Y) {
+  for (int32_t Y = Y1; Y >= Y0; --Y) {
     const int32_t SYP = SY + static_cast<int32_t>(int64_t{Y - DY} * SH / DH);
     if (SYP < 0 || SYP >= Source.Height()) continue;
-    YA = std::min(YA, Y);
-    YB = Y;
+    YA = Y;
+    YB = std::max(YB, Y);
     const TRGBA* SourceRow = Source.GetPixelAddr(0, SYP);
     TRGBA* DestRow = Dest.GetPixelAddr(0, Y);
     if (Straight) {
