@@ -2,7 +2,8 @@
 # End-to-end run of the image view's input on its own X server with real X events from
 # xdotool: on a probe window showing a 4000 x 3000 picture, Ctrl+wheel zooms, a drag of 7
 # pixels does nothing and of 8 pixels scrolls, a held arrow repeats until released, Ctrl+C
-# copies the view; on the program's board, Ctrl+Shift+F shows the frame rate and hides it again.
+# copies the view; on the program's board, Ctrl+Shift+F shows the frame rate and hides it again
+# and Ctrl+C copies the board as a picture.
 # Usage: imageview_e2e.sh <program> <probe>. Exit 77 (skipped) only when Xvfb is not installed.
 set -u
 prog=${1:?program path}
@@ -127,3 +128,17 @@ sleep 0.6
 off=$(dark_corner)
 [ "$off" -lt 5 ] || fail "the frame rate stayed after switching it off ($off dark pixels)"
 echo "ok: board frame rate switched on ($with_rate dark pixels) and off ($off)"
+
+# Ctrl+C on the board puts the board's picture (the window less menu and status bar) on the
+# clipboard.
+xdotool key --clearmodifiers ctrl+c
+timeout 5 xclip -o -selection clipboard -t image/png >"$work/board.png" 2>/dev/null || fail "Ctrl+C put no board picture on the clipboard"
+python3 - "$work/board.png" <<'PY' || fail "the clipboard picture is not the board"
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+assert data[:8] == b"\x89PNG\r\n\x1a\n", "no PNG signature"
+w, h = struct.unpack(">II", data[16:24])
+assert w == 400 and 300 <= h < 400, (w, h)
+print("  board picture %dx%d" % (w, h))
+PY
+echo "ok: Ctrl+C copied the board"

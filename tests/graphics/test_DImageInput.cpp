@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -233,6 +234,89 @@ TEST_F(DImageInputTest, HitTestNamesThePartUnderAPoint) {
       {400, 5, mwScroll},       {5, 300, mwScroll},
   };
   for (const auto& C : Cases) EXPECT_EQ(Image->HitTest(C.X, C.Y), C.Part) << C.X << "," << C.Y;
+}
+
+// The mean red value of a rectangle (inclusive). The faces of arrows and sliders are dithered
+// gradients, different at every fill; their mean tells the normal from the hot colours.
+double MeanRed(const TDBitmap& B, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
+  double Sum = 0;
+  for (int32_t Y = Y1; Y <= Y2; ++Y)
+    for (int32_t X = X1; X <= X2; ++X) Sum += (Pixel(B, X, Y) >> 16) & 0xFF;
+  return Sum / ((X2 - X1 + 1) * (Y2 - Y1 + 1));
+}
+
+TEST_F(DImageInputTest, BarPartsLightUpUnderTheMouseAndWhilePressed) {
+  Image->ScrollTo(1000, 1000);  // horizontal slider 104 .. 136, right arrow 368 .. 383
+  Settle();
+  const TDBitmap& B = Image->Bitmap();
+  const auto ArrowFace = [&] { return MeanRed(B, 370, 286, 381, 297); };
+  const auto SliderFace = [&] { return MeanRed(B, 105, 286, 135, 287); };  // above the grip
+  const auto ArrowFrame = [&] { return Pixel(B, 369, 285); };              // white, silver when pressed
+  const auto SliderFrame = [&] { return Pixel(B, 104, 290); };             // light, dark when dragged
+  const double ArrowPlain = ArrowFace(), SliderPlain = SliderFace();
+  const uint32_t ArrowFramePlain = ArrowFrame(), SliderFramePlain = SliderFrame();
+  int Entered = 0, Left = 0;
+  Image->OnMouseEnter = [&](TDImage&) { ++Entered; };
+  Image->OnMouseLeave = [&](TDImage& S) {
+    EXPECT_EQ(S.MouseWhere(), mwNone) << "the control's bookkeeping comes first";
+    ++Left;
+  };
+  QEnterEvent Enter(QPointF(375, 290), QPointF(375, 290), Image->mapToGlobal(QPointF(375, 290)));
+  QApplication::sendEvent(Image, &Enter);
+  EXPECT_EQ(Entered, 1);
+  // Hot arrow: the lighter face colours.
+  Move(375, 290);
+  EXPECT_EQ(Image->MouseWhere(), mwScrollHU);
+  Settle();
+  EXPECT_GT(ArrowFace(), ArrowPlain + 10);
+  EXPECT_EQ(ArrowFrame(), ArrowFramePlain);
+  // Pressed arrow (its repeat runs): the pressed frame.
+  Press(375, 290);
+  Settle();
+  EXPECT_NE(ArrowFrame(), ArrowFramePlain);
+  Release(375, 290);
+  Image->ScrollTo(1000, 1000);  // back from the arrow's step
+  // Hot slider face; the dragged slider is sunken and no longer hot.
+  Move(120, 290);
+  Settle();
+  EXPECT_GT(SliderFace(), SliderPlain + 10);
+  EXPECT_NEAR(ArrowFace(), ArrowPlain, 3);
+  Press(120, 290);
+  Settle();
+  EXPECT_NEAR(SliderFace(), SliderPlain, 3);
+  EXPECT_NE(SliderFrame(), SliderFramePlain);
+  Release(120, 290);
+  Settle();
+  EXPECT_EQ(SliderFrame(), SliderFramePlain);
+  // Leaving the control: nothing is hot any more.
+  QEvent Leave(QEvent::Leave);
+  QApplication::sendEvent(Image, &Leave);
+  EXPECT_EQ(Left, 1);
+  Settle();
+  EXPECT_NEAR(SliderFace(), SliderPlain, 3);
+  // Without HotTrack the parts keep their look under the mouse.
+  Image->HotTrack = false;
+  Move(375, 290);
+  Settle();
+  EXPECT_NEAR(ArrowFace(), ArrowPlain, 3);
+}
+
+TEST_F(DImageInputTest, TrackShowsTheHighlightWhileItsRepeatRuns) {
+  Image->ScrollTo(1000, 1000);
+  Settle();
+  const TDBitmap& B = Image->Bitmap();
+  const uint32_t Normal = TrackColorOver(clBlack);
+  EXPECT_EQ(Pixel(B, 300, 291), Normal);
+  Press(300, 291);  // track right of the slider: one page at once
+  EXPECT_EQ(Image->GetImageOffset().X, 1384);
+  Settle();
+  TDBitmap Highlight;
+  Highlight.SetSize(1, 1, clBlack);
+  Highlight.Bar(0, 0, 0, 0, static_cast<TColor>(0xFF00000D), ef12);  // clHighlight
+  EXPECT_EQ(Pixel(B, 370 - 4, 291), Pixel(Highlight, 0, 0));
+  Release(300, 291);
+  Settle();
+  EXPECT_EQ(Pixel(B, 370 - 4, 291), Normal);
 }
 
 TEST_F(DImageInputTest, DraggingStartsAtEightPixels) {
