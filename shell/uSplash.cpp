@@ -124,6 +124,9 @@ TfSplash::TfSplash(QWidget* Owner) : TDForm("fSplash", Owner) {
                  Qt::WindowDoesNotAcceptFocus);
   setAttribute(Qt::WA_ShowWithoutActivating);
   setAttribute(Qt::WA_QuitOnClose, false);
+  // The picture gives the window its size; until then it is as small as can be, so that the
+  // background the window base builds for the new kind costs nothing.
+  resize(1, 1);
   SetBackground(baUser);
   setCursor(Qt::WaitCursor);
   setMouseTracking(true);

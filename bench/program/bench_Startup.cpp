@@ -24,6 +24,7 @@ struct TStartFigures {
   double MappedSeconds = 0;   // from the start of the process to its window being mapped
   double PaintedSeconds = 0;  // from the start of the process to its first painted picture
   double PeakRssMiB = 0;
+  double CpuSeconds = -1;     // CPU time of the process when its first picture was seen
   int32_t Width = 0;
   int32_t Height = 0;
   std::string Error;
@@ -42,6 +43,7 @@ TStartFigures MeasureStart(TXSession& Session, const std::vector<std::string>& A
   }
   const TWindowShown Shown = WaitForPaintedWindow(Session, Pid, Title, 30);
   if (Shown.Win) {
+    Figures.CpuSeconds = ProcessCpuSeconds(Pid);
     Figures.MappedSeconds = Shown.MappedAt - Begin;
     Figures.PaintedSeconds = Shown.PaintedAt - Begin;
     Figures.Width = Shown.Width;
@@ -149,28 +151,31 @@ void BM_SplashAddedToFirstPaint(benchmark::State& State) {
     return;
   }
   // Starts the program with or without the splash and gives its first-paint time in ms.
-  auto Start = [&](bool Splash, double& PaintMs) {
+  // Starts the program with or without the splash: its first-paint time and its CPU time
+  // until then, in ms.
+  auto Start = [&](bool Splash, double& PaintMs, double& CpuMs) {
     if (!WriteSettings(Session, Splash)) return std::string("cannot write the settings file");
     const TStartFigures Figures = MeasureStart(Session, {VORKLE_PROGRAM}, ProgramTitle);
     PaintMs = Figures.PaintedSeconds * 1000;
+    CpuMs = Figures.CpuSeconds * 1000;
     return Figures.Error;
   };
-  double Unused = 0;
-  if (const std::string Error = Start(true, Unused); !Error.empty()) {  // warms the file caches
+  double Unused = 0, UnusedCpu = 0;
+  if (const std::string Error = Start(true, Unused, UnusedCpu); !Error.empty()) {  // warms the file caches
     State.SkipWithError(Error.c_str());
     return;
   }
-  std::vector<double> With, Without;
+  std::vector<double> With, Without, CpuWith, CpuWithout;
   bool SplashFirst = true;
   for (auto _ : State) {
-    double WithMs = 0, WithoutMs = 0;
+    double WithMs = 0, WithoutMs = 0, WithCpu = 0, WithoutCpu = 0;
     std::string Error;
     if (SplashFirst) {
-      Error = Start(true, WithMs);
-      if (Error.empty()) Error = Start(false, WithoutMs);
+      Error = Start(true, WithMs, WithCpu);
+      if (Error.empty()) Error = Start(false, WithoutMs, WithoutCpu);
     } else {
-      Error = Start(false, WithoutMs);
-      if (Error.empty()) Error = Start(true, WithMs);
+      Error = Start(false, WithoutMs, WithoutCpu);
+      if (Error.empty()) Error = Start(true, WithMs, WithCpu);
     }
     SplashFirst = !SplashFirst;
     if (!Error.empty()) {
@@ -180,11 +185,17 @@ void BM_SplashAddedToFirstPaint(benchmark::State& State) {
     State.SetIterationTime(WithMs / 1000);
     With.push_back(WithMs);
     Without.push_back(WithoutMs);
+    CpuWith.push_back(WithCpu);
+    CpuWithout.push_back(WithoutCpu);
   }
   if (With.empty()) return;
   State.counters["paint_with_splash_ms"] = Median(With);
   State.counters["paint_without_splash_ms"] = Median(Without);
   State.counters["splash_added_ms"] = Median(With) - Median(Without);
+  // The program's own CPU time until its first picture, which a busy machine blurs less.
+  State.counters["cpu_with_splash_ms"] = Median(CpuWith);
+  State.counters["cpu_without_splash_ms"] = Median(CpuWithout);
+  State.counters["splash_added_cpu_ms"] = Median(CpuWith) - Median(CpuWithout);
 }
 
 }  // namespace
