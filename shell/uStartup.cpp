@@ -130,6 +130,9 @@ void AttachMainForm(TDForm& MainForm) {
   new TAfterFirstPaint(MainForm, AfterFirstPaint);  // owned by the window
   TShellState& s = Shell();
   if (s.CommonMenu) s.CommonMenu(MainForm);
+  // The splash is released before a first run's dialog, so that the dialog does not show the
+  // hourglass; the splash still fades by itself once it has been shown for two seconds.
+  HideSplash(false);
   // A first run gets its start-menu entry and asks the global options before the main window
   // shows, with the install options as they really are.
   if (s.FirstRun) {
@@ -137,7 +140,6 @@ void AttachMainForm(TDForm& MainForm) {
     RefreshInstallOptions();
     if (s.FirstRunDialog) s.FirstRunDialog();
   }
-  HideSplash(false);
 }
 
 void FinalizeShell(std::unique_ptr<TDForm> MainForm) {
