@@ -13,6 +13,7 @@
 #include "shell/uAPI.h"
 #include "shell/uCommonMenu.h"
 #include "shell/uStartup.h"
+#include "sounds/uSounds.h"
 
 int main(int argc, char** argv) {
   PrepareAppLoop();
@@ -26,6 +27,12 @@ int main(int argc, char** argv) {
     InstallMessageDialog();
     SetDocumentOpener([](const std::string& Address) { ShellOpen(Address); });
     InstallCommonMenu();
+    // Sound events: the button sounds first (indexes 0 and 1, off by default), then "Game Over"
+    // (index 2) with the desktop's information sound as its default file.
+    AddSoundEvents({"BDown", "BUp"}, true);
+    AddSoundEventsWithFiles({std::string(GameOverEvent)}, {WindowsSoundFile(0)});
+    SetSoundEventPlayer(PlaySoundEventNamed);
+    SetMessageSoundPlayer(PlayWindowsSoundNamed);
     auto Main = std::make_unique<TfMain>();
     AttachMainForm(*Main);
     Main->show();

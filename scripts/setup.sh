@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-private-dev libgl-dev
   libpng-dev libjpeg62-turbo-dev libgif-dev libtiff-dev zlib1g-dev
   libcurl4-openssl-dev
-  libsdl2-dev libsdl2-mixer-dev sound-theme-freedesktop
+  libsdl2-dev libsdl2-mixer-dev libsndfile1-dev sound-theme-freedesktop
   fonts-liberation2 fonts-dejavu-core adwaita-icon-theme
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool xclip desktop-file-utils xdg-utils openbox x11-utils

@@ -19,6 +19,7 @@
 #include "shell/uShortcuts.h"
 #include "shell/uSingleInstance.h"
 #include "shell/uSplash.h"
+#include "sounds/uSounds.h"
 
 namespace {
 
@@ -146,6 +147,7 @@ void FinalizeShell(std::unique_ptr<TDForm> MainForm) {
   TShellState& s = Shell();
   if (s.Settings != nullptr) s.Settings->UnregisterRW(TRWOptions::Of<&RWCommon>());
   FreeSplash();
+  FreeSoundEvents();
   MainForm.reset();
   SetMainIni(nullptr);
   s.Settings.reset();

@@ -26,7 +26,8 @@ void SetFirstRunDialog(std::function<void()> Dialog);
 bool InitializeShell();
 // Phase 2, given the freshly created main window before the event loop.
 void AttachMainForm(TDForm& MainForm);
-// Shutdown, after the event loop: the common settings are saved, the main window is freed
+// Shutdown, after the event loop: the common settings are saved, the sound events stop and
+// save, the main window is freed
 // (it saves its own settings), then the settings file, which writes itself when changed.
 void FinalizeShell(std::unique_ptr<TDForm> MainForm);
 

@@ -39,6 +39,9 @@ chmod 700 "$XDG_RUNTIME_DIR"
 mkdir -p "$XDG_CONFIG_HOME/VorkleTeam/Vorkle"
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
+# Sounds go to SDL's silent driver, never to the machine's speakers (a script that listens
+# chooses the disk driver itself).
+export SDL_AUDIODRIVER=dummy
 
 # A free display number, chosen by the server itself.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &

@@ -1,0 +1,200 @@
+#include "platform/uSound.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+
+#include "platform/uClock.h"
+#include "platform/uEnvironment.h"
+
+namespace {
+
+// The device format: what every sound is converted to before it plays.
+constexpr int DeviceRate = 44100;
+constexpr uint8_t DeviceChannels = 2;
+constexpr SDL_AudioFormat DeviceFormat = AUDIO_S16SYS;
+// Frames per device period: about 6 ms at 44.1 kHz, so a new sound starts within a period.
+constexpr uint16_t DeviceFrames = 256;
+
+enum TDeviceState : uint8_t { dsClosed, dsOpen, dsFailed };
+
+struct TOutput {
+  std::mutex Lock;  // serializes the calls of this unit (the device has its own lock)
+  TDeviceState State = dsClosed;
+  SDL_AudioDeviceID Device = 0;
+  // Touched by the device's thread only under SDL_LockAudioDevice.
+  std::vector<uint8_t> Samples;
+  size_t Pos = 0;
+  std::atomic<int64_t> FirstSample{0};
+};
+
+TOutput& Output() {
+  static TOutput output;
+  return output;
+}
+
+// The device's thread: the sound's next samples, silence after its end.
+void FillDevice(void* /*User*/, Uint8* Stream, int Len) {
+  TOutput& o = Output();
+  const size_t Want = static_cast<size_t>(Len);
+  const size_t Left = o.Samples.size() - o.Pos;
+  const size_t Count = std::min(Want, Left);
+  if (Count > 0) {
+    if (o.Pos == 0) o.FirstSample.store(ClockNanoseconds(), std::memory_order_relaxed);
+    std::memcpy(Stream, o.Samples.data() + o.Pos, Count);
+    o.Pos += Count;
+  }
+  std::memset(Stream + Count, 0, Want - Count);
+}
+
+bool OpenDevice(TOutput& o, std::string& ErrorText) {
+  // The program handles its own signals; the audio subsystem must not take them.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    ErrorText = SDL_GetError();
+    return false;
+  }
+  SDL_AudioSpec Want{};
+  Want.freq = DeviceRate;
+  Want.format = DeviceFormat;
+  Want.channels = DeviceChannels;
+  Want.samples = DeviceFrames;
+  Want.callback = FillDevice;
+  SDL_AudioSpec Have{};
+  o.Device = SDL_OpenAudioDevice(nullptr, 0, &Want, &Have, 0);
+  if (o.Device == 0) {
+    ErrorText = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  SDL_PauseAudioDevice(o.Device, 0);
+  return true;
+}
+
+// The image's samples in the device format; false with the reason when SDL cannot read it.
+bool ConvertImage(const void* Image, size_t Size, std::vector<uint8_t>& Samples, std::string& ErrorText) {
+  // The image may carry a wrong RIFF size or a data chunk cut short: play what is there.
+  SDL_SetHint(SDL_HINT_WAVE_RIFF_CHUNK_SIZE, "maximum");
+  SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "dropblock");
+  SDL_SetHint(SDL_HINT_WAVE_FACT_CHUNK, "ignore");
+  SDL_RWops* Source = SDL_RWFromConstMem(Image, static_cast<int>(std::min<size_t>(Size, INT32_MAX)));
+  SDL_AudioSpec Spec{};
+  Uint8* Buffer = nullptr;
+  Uint32 Length = 0;
+  if (Source == nullptr || SDL_LoadWAV_RW(Source, 1, &Spec, &Buffer, &Length) == nullptr) {
+    ErrorText = SDL_GetError();
+    return false;
+  }
+  bool Ok = true;
+  if (Spec.format == DeviceFormat && Spec.channels == DeviceChannels && Spec.freq == DeviceRate) {
+    Samples.assign(Buffer, Buffer + Length);
+  } else if (SDL_AudioStream* Stream =
+                 SDL_NewAudioStream(Spec.format, Spec.channels, Spec.freq, DeviceFormat, DeviceChannels, DeviceRate)) {
+    Ok = SDL_AudioStreamPut(Stream, Buffer, static_cast<int>(Length)) == 0 && SDL_AudioStreamFlush(Stream) == 0;
+    Samples.resize(Ok ? static_cast<size_t>(SDL_AudioStreamAvailable(Stream)) : 0);
+    if (Ok && !Samples.empty())
+      Samples.resize(static_cast<size_t>(
+          std::max(0, SDL_AudioStreamGet(Stream, Samples.data(), static_cast<int>(Samples.size())))));
+    SDL_FreeAudioStream(Stream);
+  } else {
+    Ok = false;
+  }
+  if (!Ok) ErrorText = SDL_GetError();
+  SDL_FreeWAV(Buffer);
+  return Ok;
+}
+
+// Hands Samples to the device in place of the sound that plays.
+void Replace(TOutput& o, std::vector<uint8_t>&& Samples) {
+  SDL_LockAudioDevice(o.Device);
+  o.Samples.swap(Samples);
+  o.Pos = 0;
+  o.FirstSample.store(0, std::memory_order_relaxed);
+  SDL_UnlockAudioDevice(o.Device);
+  // The previous sound's samples are freed here, outside the device lock.
+}
+
+}  // namespace
+
+TSoundPlay PlayWaveImage(const void* Image, size_t Size, std::string& ErrorText) {
+  TOutput& o = Output();
+  std::lock_guard Guard(o.Lock);
+  if (o.State == dsFailed) return spDeviceFailed;
+  std::vector<uint8_t> Samples;
+  if (!ConvertImage(Image, Size, Samples, ErrorText)) return spUnplayable;
+  if (o.State == dsClosed) {
+    if (!OpenDevice(o, ErrorText)) {
+      o.State = dsFailed;
+      return spNoDevice;
+    }
+    o.State = dsOpen;
+  }
+  Replace(o, std::move(Samples));
+  return spPlaying;
+}
+
+void StopSoundOutput() {
+  TOutput& o = Output();
+  std::lock_guard Guard(o.Lock);
+  if (o.State == dsOpen) Replace(o, {});
+}
+
+bool SoundPlaying() {
+  TOutput& o = Output();
+  std::lock_guard Guard(o.Lock);
+  if (o.State != dsOpen) return false;
+  SDL_LockAudioDevice(o.Device);
+  const bool Playing = o.Pos < o.Samples.size();
+  SDL_UnlockAudioDevice(o.Device);
+  return Playing;
+}
+
+void CloseSoundOutput() {
+  TOutput& o = Output();
+  std::lock_guard Guard(o.Lock);
+  if (o.State == dsOpen) {
+    SDL_CloseAudioDevice(o.Device);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    o.Device = 0;
+    o.Samples.clear();
+    o.Pos = 0;
+  }
+  o.State = dsClosed;
+}
+
+int64_t SoundFirstSampleTime() { return Output().FirstSample.load(std::memory_order_relaxed); }
+
+std::string ThemeSoundFile(const std::vector<std::string_view>& Names) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> Bases;
+  const auto Absolute = [](const std::string& Dir) { return !Dir.empty() && Dir[0] == '/'; };
+  const std::optional<std::string> DataHome = EnvironmentValue("XDG_DATA_HOME");
+  if (DataHome && Absolute(*DataHome))
+    Bases.push_back(*DataHome);
+  else if (const std::string Home = HomeFolder(); !Home.empty())
+    Bases.push_back(Home + "/.local/share");
+  std::string Dirs = EnvironmentValue("XDG_DATA_DIRS").value_or("");
+  if (Dirs.empty()) Dirs = "/usr/local/share:/usr/share";
+  for (size_t Start = 0; Start <= Dirs.size();) {
+    const size_t End = std::min(Dirs.find(':', Start), Dirs.size());
+    if (std::string Dir = Dirs.substr(Start, End - Start); Absolute(Dir)) Bases.push_back(std::move(Dir));
+    Start = End + 1;
+  }
+  constexpr std::array<std::string_view, 2> SubFolders = {"/sounds/freedesktop/stereo/", "/sounds/freedesktop/"};
+  constexpr std::array<std::string_view, 3> Extensions = {".oga", ".ogg", ".wav"};
+  std::error_code Error;
+  for (std::string_view Name : Names)
+    for (const std::string& Base : Bases)
+      for (std::string_view Sub : SubFolders) {
+        const std::string Stem = Base + std::string(Sub) + std::string(Name);
+        if (fs::exists(Stem + ".disabled", Error)) return {};
+        for (std::string_view Ext : Extensions)
+          if (const std::string File = Stem + std::string(Ext); fs::is_regular_file(File, Error)) return File;
+      }
+  return {};
+}
