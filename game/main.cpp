@@ -14,6 +14,7 @@
 #include "shell/uCommonMenu.h"
 #include "shell/uStartup.h"
 #include "sounds/uSounds.h"
+#include "sounds/ufSounds.h"
 
 int main(int argc, char** argv) {
   PrepareAppLoop();
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     AddSoundEventsWithFiles({std::string(GameOverEvent)}, {WindowsSoundFile(0)});
     SetSoundEventPlayer(PlaySoundEventNamed);
     SetMessageSoundPlayer(PlayWindowsSoundNamed);
+    InstallSoundsDialog();
     auto Main = std::make_unique<TfMain>();
     AttachMainForm(*Main);
     Main->show();

@@ -79,6 +79,20 @@ int16_t MuLawToLinear(uint8_t Code) {
   return Table[Code];
 }
 
+std::vector<std::string> SoundFileExtensions() {
+  std::vector<std::string> Extensions = {"oga"};
+  int Count = 0;
+  sf_command(nullptr, SFC_GET_FORMAT_MAJOR_COUNT, &Count, sizeof(Count));
+  for (int i = 0; i < Count; ++i) {
+    SF_FORMAT_INFO Info{};
+    Info.format = i;
+    if (sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &Info, sizeof(Info)) != 0 || Info.extension == nullptr) continue;
+    if (std::find(Extensions.begin(), Extensions.end(), Info.extension) == Extensions.end())
+      Extensions.emplace_back(Info.extension);
+  }
+  return Extensions;
+}
+
 // Where the reader takes a file's bytes from: the open file or a block in memory.
 class TWaveSource {
  public:

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 static_assert(std::endian::native == std::endian::little, "wave images are read in place as little-endian");
 
@@ -53,6 +54,10 @@ inline constexpr uint16_t WaveFormatMuLaw = 7;
 // The ITU-T G.711 expansion of an 8-bit A-law or µ-law code to a 16-bit linear sample.
 int16_t ALawToLinear(uint8_t Code);
 int16_t MuLawToLinear(uint8_t Code);
+
+// The file name extensions (without the dot) of the sound files that reading decodes besides
+// wave files, as the decoder lists its formats, plus "oga" (the theme's Ogg audio).
+std::vector<std::string> SoundFileExtensions();
 
 class TWave {
  public:
