@@ -33,9 +33,10 @@ struct TOutput {
   std::atomic<int64_t> FirstSample{0};
 };
 
+// Never destroyed: the device's thread may still run while the program exits.
 TOutput& Output() {
-  static TOutput output;
-  return output;
+  static TOutput* output = new TOutput;
+  return *output;
 }
 
 // The device's thread: the sound's next samples, silence after its end.

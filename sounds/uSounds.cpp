@@ -130,6 +130,7 @@ void PlaySoundEvent(int32_t Index) {
     PlayWindowsSound(DefaultBeep);
     return;
   }
+  LogAdd("Play sound event " + Event.Name + ".", mlDebug);
   // Switched off while reading: an exception on the way leaves it off for the run.
   Event.Enabled = false;
   TWave* Wave = LoadedWave(Event);
