@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     SetSoundEventPlayer(PlaySoundEventNamed);
     SetMessageSoundPlayer(PlayWindowsSoundNamed);
     InstallSoundsDialog();
+    CommonServices().ShowSoundsDialog = ShowSoundsDialog;
     auto Main = std::make_unique<TfMain>();
     AttachMainForm(*Main);
     Main->show();
