@@ -159,8 +159,14 @@ TEST_F(SoundsTest, ANewPlayReplacesAndStopSoundStopsAtOnce) {
   const size_t Started = Output.Frames(4410).size();
   PlaySoundEvent(1);
   auto Frames = Output.Frames(Started + 44100);
-  size_t ShortAt = Started;
-  while (ShortAt < Frames.size() && std::abs(Frames[ShortAt].first - 1234) > 1) ++ShortAt;
+  // The short sound is a run of one value, which the sweep never holds for long.
+  const auto ShortStartsAt = [&](size_t i) {
+    for (size_t k = i; k < i + 20; ++k)
+      if (k >= Frames.size() || std::abs(Frames[k].first - 1234) > 1) return false;
+    return true;
+  };
+  size_t ShortAt = 0;
+  while (ShortAt < Frames.size() && !ShortStartsAt(ShortAt)) ++ShortAt;
   ASSERT_LT(ShortAt, Frames.size()) << "the new sound plays";
   for (size_t i = ShortAt + 442; i < Frames.size(); ++i) ASSERT_EQ(Frames[i].first, 0) << "the long sound does not go on";
 
