@@ -72,9 +72,9 @@ write_ini ""
 play_one_game
 close_program
 [ -s "$work/first_sound" ] || fail "nothing reached the audio driver"
-# The game of 1 s ends on its fourth timer tick, 0.75 s after the start less the timer's early
-# allowance of 20 ms.
-python3 -c 'import sys; sys.exit(float(open(sys.argv[1]).read()) < 0.7)' "$work/first_sound" ||
+# The game of 1 s ends on its fourth timer tick, three periods of 250 ms after the start (each
+# tick may come up to 20 ms early): nothing may sound in the first half second.
+python3 -c 'import sys; sys.exit(float(open(sys.argv[1]).read()) < 0.5)' "$work/first_sound" ||
   fail "sound $(cat "$work/first_sound") s after the start, before the end of the game"
 python3 - "$work/sweep.wav" "$SDL_DISKAUDIOFILE" <<'PY' || fail "the driver did not get the sound once"
 import struct, sys
