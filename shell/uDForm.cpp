@@ -189,6 +189,8 @@ void TDForm::KeepOnWorkArea() {
   if (P.X != Frame.left() || P.Y != Frame.top()) move(P.X, P.Y);
 }
 
+TRect TDForm::WorkArea() const { return WorkAreaOf(*this); }
+
 bool TDForm::Sizeable() const { return minimumSize() != maximumSize(); }
 
 void TDForm::AlignControlRight(QWidget& Control) const {

@@ -64,6 +64,8 @@ class TDForm : public QWidget {
   void Center();
   // Moves the window so that it lies wholly on the work area of its monitor.
   void KeepOnWorkArea();
+  // The work area of the monitor nearest to the window (Right and Bottom exclusive).
+  TRect WorkArea() const;
   // Whether the user can resize the window (it has no fixed size).
   bool Sizeable() const;
 
