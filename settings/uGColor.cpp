@@ -292,8 +292,7 @@ void TfGColor::SetRGB(TColor RGB) {
   FNowHLS = RGBToHLSColor(FNowRGB);
 }
 
-// A new value of one part; nothing happens when it does not change the part.
-void TfGColor::SetPart(TColorPart Part, int32_t Value) {
+void TfGColor::SetPart(TColorPart Part, int32_t Value, const QLineEdit* Typing) {
   if (Value == PartValue(Part)) return;
   switch (Part) {
     case cpRed: SetRGB(MakeRGB(Value, GreenOf(FNowRGB), BlueOf(FNowRGB))); break;
@@ -312,6 +311,7 @@ void TfGColor::SetPart(TColorPart Part, int32_t Value) {
       FNowColor = FNowRGB;
       break;
   }
+  Refresh(Typing);
 }
 
 void TfGColor::EditChange(TColorPart Part, const QString& Text) {
@@ -322,10 +322,7 @@ void TfGColor::EditChange(TColorPart Part, const QString& Text) {
   Edit.setToolTip(QString::fromStdString(FMessages.ToString()));
   MarkErroneous(Edit, FMessages.Count() > 0);
   FMessages.Clear();
-  const auto New = static_cast<int32_t>(static_cast<uint32_t>(Value));
-  if (New == PartValue(Part)) return;
-  SetPart(Part, New);
-  Refresh(&Edit);
+  SetPart(Part, static_cast<int32_t>(static_cast<uint32_t>(Value)), &Edit);
 }
 
 std::string TfGColor::NumberText(int64_t Value) const {

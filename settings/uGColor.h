@@ -112,7 +112,8 @@ class TfGColor : public TDDialog {
 
  private:
   void EditChange(TColorPart Part, const QString& Text);
-  void SetPart(TColorPart Part, int32_t Value);
+  // A new value of one part, then Refresh; nothing happens when the part keeps its value.
+  void SetPart(TColorPart Part, int32_t Value, const QLineEdit* Typing = nullptr);
   void SetRGB(TColor RGB);
   // Shows the present colour everywhere (but in the edit being typed in) and applies it.
   void Refresh(const QLineEdit* Typing);
