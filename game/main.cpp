@@ -10,6 +10,7 @@
 #include "game/uMain.h"
 #include "messages/uMsgDlg.h"
 #include "platform/gui/uAppLoop.h"
+#include "settings/uGetInt.h"
 #include "shell/uAPI.h"
 #include "shell/uCommonMenu.h"
 #include "shell/uStartup.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     if (!InitializeShell()) return 1;
     // Before the main window exists, so that errors while it is created reach the dialog.
     InstallMessageDialog();
+    InstallPictureNumberQuery();
     SetDocumentOpener([](const std::string& Address) { ShellOpen(Address); });
     InstallCommonMenu();
     // Sound events: the button sounds first (indexes 0 and 1, off by default), then "Game Over"

@@ -194,18 +194,27 @@ void TfOptions::RWPos(bool Save) {
   if (TDIniFile* Ini = MainIni()) RWFormPos(*this, *Ini, Save);
 }
 
-// Columns: as many as the rows need to fit the work area's height, as far as its width allows.
+TOptionColumns OptionColumns(int32_t Count, int32_t UsableHeight, int32_t FitColumns) {
+  TOptionColumns C;
+  C.Columns = Count / 16 + 1;
+  C.Rows = (Count + C.Columns - 1) / C.Columns;
+  // A column that would stay empty is never added.
+  while (C.Rows >= UsableHeight / TfOptions::RowHeight && C.Columns < FitColumns && C.Columns < Count) {
+    ++C.Columns;
+    C.Rows = (Count + C.Columns - 1) / C.Columns;
+  }
+  return C;
+}
+
+// The layout budget comes from the work area of the monitor nearest to the dialog.
 void TfOptions::ComputeColumns() {
   const TRect Area = WorkArea();
   const QRect Frame = frameGeometry();
   const int32_t Usable = Area.Bottom - Area.Top - (Frame.height() - height()) - DesignButtonHeight - FirstRowTop - 24;
   const int32_t Fit = (Area.Right - Area.Left + width() - Frame.width() - 8) / ColumnWidth;
-  FColumns = FCount / 16 + 1;
-  FRows = (FCount + FColumns - 1) / FColumns;
-  while (FRows >= Usable / RowHeight && FColumns < Fit) {
-    ++FColumns;
-    FRows = (FCount + FColumns - 1) / FColumns;
-  }
+  const TOptionColumns C = OptionColumns(FCount, Usable, Fit);
+  FColumns = C.Columns;
+  FRows = C.Rows;
 }
 
 void TfOptions::BuildRow(int32_t Index) {

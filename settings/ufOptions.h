@@ -37,6 +37,15 @@ std::vector<TTemplateRef> TemplateRefs(std::span<const TTemplate<N>> Templates) 
   return Refs;
 }
 
+// The columns of a group of Count options and the rows per column: from Count div 16 + 1
+// columns, one more while the rows per column reach the rows that fit UsableHeight (32 pixels
+// each) and fewer than FitColumns columns (and fewer than Count) are taken.
+struct TOptionColumns {
+  int32_t Columns = 1;
+  int32_t Rows = 0;
+};
+TOptionColumns OptionColumns(int32_t Count, int32_t UsableHeight, int32_t FitColumns);
+
 class TfOptions : public TDDialog {
   Q_OBJECT
 
