@@ -2,12 +2,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <algorithm>
 #include <limits>
 
-#include "foundation/uTranslate.h"
 #include "graphics/uImageFiles.h"
 #include "numbers/uInputFormat.h"
 #include "numbers/uOutputFormat.h"
@@ -18,30 +15,21 @@ QPointer<TfGetInt> GDialog;
 
 constexpr int64_t MaxTrackWidth = 0x3FFFFFFF;
 
+// A track position: values beyond the 32-bit range show at its ends.
 int TrackValue(int64_t V) {
   return static_cast<int>(std::clamp<int64_t>(V, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-QString Plain(int64_t V) { return QString::number(V); }
-
 }  // namespace
 
-TfGetInt::TfGetInt(QWidget* Parent) : TDDialog("fGetInt", Parent) {
-  FEditInput = new QLineEdit(this);
-  FEditInput->setObjectName("EditInput");
-  FEditInput->setGeometry(8, 24, 96, 21);
-  FEditInput->setMaxLength(15);
-  MakeDialogLabel(this, "LabelInput", "&Value", {8, 8}, FEditInput);
+TfGetInt::TfGetInt(QWidget* Parent)
+    : TRangeDialog("fGetInt", Parent, {8, 24, 96, 21}, {8, 62, 321, 33}, "C&ur", "M&ax", {127, 25}) {
+  MakeDialogLabel(this, "LabelInput", "&Value", {8, 8}, &EditInput());
   FUpDown = new TUpDown(
-      this, "UpDown", [this] { if (FNowVal < FMaxVal) SetNowVal(FNowVal + 1); },
-      [this] { if (FNowVal > FMinVal) SetNowVal(FNowVal - 1); });
+      this, "UpDown", [this] { if (NowVal() < MaxVal()) SetNowVal(NowVal() + 1); },
+      [this] { if (NowVal() > MinVal()) SetNowVal(NowVal() - 1); });
   FUpDown->setGeometry(104, 24, 17, 21);
-  FButtonMin = MakeDialogButton(this, "ButtonMin", "&Min", {127, 25, 48, 18});
-  FButtonCur = MakeDialogButton(this, "ButtonCur", "C&ur", {177, 25, 48, 18});
-  FButtonDef = MakeDialogButton(this, "ButtonDef", "&Def", {227, 25, 48, 18});
-  FButtonMax = MakeDialogButton(this, "ButtonMax", "M&ax", {277, 25, 48, 18});
   FLabelNow = MakeDialogLabel(this, "LabelNow", "", {8, 47});
-  FEditError = MakeErrorMemo(this, {8, 62, 321, 33});
   FTrackBar = new QSlider(Qt::Horizontal, this);
   FTrackBar->setObjectName("TrackBar");
   FTrackBar->setGeometry(8, 104, 320, 26);
@@ -50,96 +38,35 @@ TfGetInt::TfGetInt(QWidget* Parent) : TDDialog("fGetInt", Parent) {
   FLabelMax = MakeDialogLabel(this, "LabelMax", "", {8, 132});
   FLabelMax->setAlignment(Qt::AlignRight);
   FLabelMax->setGeometry(168, 132, 160, FLabelMax->height());
-
-  connect(FEditInput, &QLineEdit::textEdited, this, &TfGetInt::EditInputChange);
-  connect(FTrackBar, &QSlider::valueChanged, this, &TfGetInt::TrackBarChange);
-  connect(FButtonMin, &QPushButton::clicked, this, [this] { SetNowVal(FMinVal); });
-  connect(FButtonCur, &QPushButton::clicked, this, [this] { SetNowVal(FCurVal); });
-  connect(FButtonDef, &QPushButton::clicked, this, [this] { SetNowVal(FDefVal); });
-  connect(FButtonMax, &QPushButton::clicked, this, [this] { SetNowVal(FMaxVal); });
-
-  ButtonApply().hide();
+  connect(FTrackBar, &QSlider::valueChanged, this, [this](int Position) { SetNowVal(Position); });
   setFixedSize(335, 193);
   LayoutButtons(FTrackBar);
   FinishCreate();
 }
 
-void TfGetInt::Open(const std::string& Caption, int64_t Value, int64_t MinVal, int64_t DefVal, int64_t MaxVal,
-                    TOnApplyInt OnApply) {
-  if (MaxVal < MinVal) MaxVal = MinVal;
-  FMinVal = MinVal;
-  FMaxVal = MaxVal;
-  FDefVal = std::clamp(DefVal, MinVal, MaxVal);
-  FCurVal = std::clamp(Value, MinVal, MaxVal);
-  FNowVal = FCurVal;
-  FOnApply = std::move(OnApply);
-  SetCaption(DialogCaption(Caption));
-  FLabelMin->setText(Plain(MinVal));
+void TfGetInt::RangeChanged() {
+  FLabelMin->setText(QString::number(MinVal()));
   FLabelMin->adjustSize();
-  FLabelMax->setText(Plain(MaxVal));
-
+  FLabelMax->setText(QString::number(MaxVal()));
   const QSignalBlocker Blocker(FTrackBar);
-  const int64_t Width = std::min(MaxVal - MinVal, MaxTrackWidth);
+  const int64_t Width = std::min(MaxVal() - MinVal(), MaxTrackWidth);
   const int Frequency = static_cast<int>((Width + 19) / 20);
   FTrackBar->setTickInterval(Frequency);
   FTrackBar->setPageStep(std::max(Frequency, 1));
-  FTrackBar->setRange(TrackValue(MinVal), TrackValue(MaxVal));
-  FMessages.Clear();
-  FEditError->clear();
-  MarkErroneous(*FEditInput, false);
-  ShowInEdit();
-  UpdateView();
-  FEditInput->setFocus();
+  FTrackBar->setRange(TrackValue(MinVal()), TrackValue(MaxVal()));
 }
 
-void TfGetInt::UpdateView() {
-  FButtonMin->setEnabled(FNowVal != FMinVal);
-  FButtonCur->setEnabled(FNowVal != FCurVal);
-  FButtonDef->setEnabled(FNowVal != FDefVal);
-  FButtonMax->setEnabled(FNowVal != FMaxVal);
-  FLabelNow->setText(Plain(FNowVal));
+void TfGetInt::NowValChanged() {
+  FLabelNow->setText(QString::number(NowVal()));
   FLabelNow->adjustSize();
   const QSignalBlocker Blocker(FTrackBar);
-  FTrackBar->setValue(TrackValue(FNowVal));
+  FTrackBar->setValue(TrackValue(NowVal()));
 }
 
-void TfGetInt::ShowInEdit() {
-  FEditInput->setText(QString::fromStdString(FormatNumber(FNowVal, nfLocale)));
-  FEditInput->selectAll();
-}
+std::string TfGetInt::ValueText(int64_t Value) const { return FormatNumber(Value, nfLocale); }
 
-void TfGetInt::EditInputChange(const QString& Text) {
-  FNowVal = ParseInt64Value(Text.toStdString(), ifDisplay, FMinVal, &FMessages, 1, FMaxVal, FNowVal);
-  FEditError->setPlainText(QString::fromStdString(FMessages.ToString()));
-  MarkErroneous(*FEditInput, FMessages.Count() > 0);
-  FMessages.Clear();
-  UpdateView();
-  Apply();
-}
-
-void TfGetInt::TrackBarChange(int Position) {
-  FNowVal = Position;
-  UpdateView();
-  ShowInEdit();
-  Apply();
-}
-
-void TfGetInt::SetNowVal(int64_t Value) {
-  FNowVal = Value;
-  FEditError->clear();
-  MarkErroneous(*FEditInput, false);
-  UpdateView();
-  ShowInEdit();
-  Apply();
-}
-
-void TfGetInt::Apply() {
-  if (FOnApply) FOnApply(FNowVal);
-}
-
-void TfGetInt::ButtonCancelClick() {
-  if (Live() && FOnApply && FNowVal != FCurVal) FOnApply(FCurVal);
-  CloseWith(false);
+int64_t TfGetInt::ReadText(const std::string& Text, TParserMessages& Messages) const {
+  return ParseInt64Value(Text, ifDisplay, MinVal(), &Messages, 1, MaxVal(), NowVal());
 }
 
 TfGetInt* GetIntDialog() { return GDialog.data(); }
@@ -149,12 +76,8 @@ bool GetNumber(const std::string& Caption, int64_t& Value, int64_t MinVal, int64
   TfGetInt& Dialog = KeptDialog(GDialog);
   const bool Live = static_cast<bool>(OnApply);
   Dialog.Open(Caption, Value, MinVal, DefVal, MaxVal, std::move(OnApply));
-  if (Live) {
-    Dialog.ShowLive();
-    return true;
-  }
-  if (!Dialog.Execute()) return false;
-  Value = Dialog.NowVal();
+  if (!Dialog.Run()) return false;
+  if (!Live) Value = Dialog.NowVal();
   return true;
 }
 

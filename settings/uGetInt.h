@@ -7,69 +7,35 @@
 
 #include <QSlider>
 #include <cstdint>
-#include <functional>
 #include <string>
 
-#include "numbers/uParserMsg.h"
-#include "settings/uDDialog.h"
+#include "settings/uRangeDialog.h"
 
 class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 
-using TOnApplyInt = std::function<void(int64_t Value)>;
+using TOnApplyInt = TOnApplyValue;
 
-class TfGetInt : public TDDialog {
+class TfGetInt : public TRangeDialog {
   Q_OBJECT
 
  public:
   explicit TfGetInt(QWidget* Parent = nullptr);
 
-  // Prepares the dialog for one question (see GetNumber); it is shown by the caller.
-  void Open(const std::string& Caption, int64_t Value, int64_t MinVal, int64_t DefVal, int64_t MaxVal,
-            TOnApplyInt OnApply);
-
-  int64_t NowVal() const { return FNowVal; }
-  int64_t MinVal() const { return FMinVal; }
-  int64_t MaxVal() const { return FMaxVal; }
-  int64_t CurVal() const { return FCurVal; }
-
-  QLineEdit& EditInput() { return *FEditInput; }
-  QPlainTextEdit& EditError() { return *FEditError; }
   QSlider& TrackBar() { return *FTrackBar; }
   TUpDown& UpDown() { return *FUpDown; }
-  QPushButton& ButtonMin() { return *FButtonMin; }
-  QPushButton& ButtonCur() { return *FButtonCur; }
-  QPushButton& ButtonDef() { return *FButtonDef; }
-  QPushButton& ButtonMax() { return *FButtonMax; }
   QLabel& LabelNow() { return *FLabelNow; }
   QLabel& LabelMin() { return *FLabelMin; }
   QLabel& LabelMax() { return *FLabelMax; }
 
-  void ButtonCancelClick() override;
+ protected:
+  void RangeChanged() override;
+  void NowValChanged() override;
+  std::string ValueText(int64_t Value) const override;
+  int64_t ReadText(const std::string& Text, TParserMessages& Messages) const override;
 
  private:
-  void EditInputChange(const QString& Text);
-  void TrackBarChange(int Position);
-  // Sets the now-value from a button or an arrow, shows it in the edit and applies it.
-  void SetNowVal(int64_t Value);
-  // Buttons, the now-value label and the track position follow the now-value.
-  void UpdateView();
-  void ShowInEdit();
-  void Apply();
-
-  TParserMessages FMessages;
-  int64_t FMinVal = 0, FCurVal = 0, FDefVal = 0, FMaxVal = 0, FNowVal = 0;
-  TOnApplyInt FOnApply;
-  QLineEdit* FEditInput = nullptr;
   TUpDown* FUpDown = nullptr;
-  QPushButton* FButtonMin = nullptr;
-  QPushButton* FButtonCur = nullptr;
-  QPushButton* FButtonDef = nullptr;
-  QPushButton* FButtonMax = nullptr;
   QLabel* FLabelNow = nullptr;
-  QPlainTextEdit* FEditError = nullptr;
   QSlider* FTrackBar = nullptr;
   QLabel* FLabelMin = nullptr;
   QLabel* FLabelMax = nullptr;

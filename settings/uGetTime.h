@@ -7,20 +7,15 @@
 #include <QSlider>
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 
-#include "numbers/uParserMsg.h"
-#include "settings/uDDialog.h"
+#include "settings/uRangeDialog.h"
 
 class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 
-using TOnApplyTime = std::function<void(int64_t Milliseconds)>;
+using TOnApplyTime = TOnApplyValue;
 
-class TfGetTime : public TDDialog {
+class TfGetTime : public TRangeDialog {
   Q_OBJECT
 
  public:
@@ -31,22 +26,15 @@ class TfGetTime : public TDDialog {
 
   explicit TfGetTime(QWidget* Parent = nullptr);
 
-  // Prepares the dialog for one question (see GetTime); it is shown by the caller.
-  void Open(const std::string& Caption, int64_t Value, int64_t MinVal, int64_t DefVal, int64_t MaxVal,
-            TOnApplyTime OnApply);
-
-  int64_t NowVal() const { return FNowVal; }
-  QLineEdit& EditInput() { return *FEditInput; }
-  QPlainTextEdit& EditError() { return *FEditError; }
   QSlider& TrackBar(TPart Part) { return *FRows[Part].TrackBar; }
   QLabel& ValueLabel(TPart Part) { return *FRows[Part].Label; }
   TUpDown& SpinButton(TPart Part) { return *FRows[Part].Spin; }
-  QPushButton& ButtonMin() { return *FButtonMin; }
-  QPushButton& ButtonCur() { return *FButtonCur; }
-  QPushButton& ButtonDef() { return *FButtonDef; }
-  QPushButton& ButtonMax() { return *FButtonMax; }
 
-  void ButtonCancelClick() override;
+ protected:
+  void RangeChanged() override;
+  void NowValChanged() override;
+  std::string ValueText(int64_t Value) const override;
+  int64_t ReadText(const std::string& Text, TParserMessages& Messages) const override;
 
  private:
   struct TPartRow {
@@ -55,23 +43,9 @@ class TfGetTime : public TDDialog {
     TUpDown* Spin = nullptr;
   };
 
-  void EditInputChange(const QString& Text);
   void TrackBarChange();
   void Step(TPart Part, bool Up);
-  void SetNowVal(int64_t Value);
-  void UpdateView();
-  void ShowInEdit();
-  void Apply();
 
-  TParserMessages FMessages;
-  int64_t FMinVal = 0, FCurVal = 0, FDefVal = 0, FMaxVal = 0, FNowVal = 0;
-  TOnApplyTime FOnApply;
-  QLineEdit* FEditInput = nullptr;
-  QPushButton* FButtonMin = nullptr;
-  QPushButton* FButtonCur = nullptr;
-  QPushButton* FButtonDef = nullptr;
-  QPushButton* FButtonMax = nullptr;
-  QPlainTextEdit* FEditError = nullptr;
   std::array<TPartRow, 4> FRows;
 };
 
