@@ -153,6 +153,7 @@ void TfSplash::ShowPicture(const std::string& LogoFile, const TRect& WorkArea) {
        WorkArea.Top + (WorkArea.Bottom - WorkArea.Top - B.Height()) / 2);
   SetOpacity(SplashOpacity);
   FMoveCount = 0;
+  FPainted = false;
   show();
   raise();
   repaint();
@@ -248,6 +249,14 @@ void TfSplash::Timer1Timer() {
 void TfSplash::CloseAtOnce() {
   EnterState(stClosing);
   close();
+}
+
+void TfSplash::paintEvent(QPaintEvent* Event) {
+  if (!FPainted) {
+    FPainted = true;
+    if (FState == stWait) FStartTime = Now();
+  }
+  TDForm::paintEvent(Event);
 }
 
 void TfSplash::FollowForm(QWidget& Form) {

@@ -73,7 +73,9 @@ class TfSplash final : public TDForm {
   ~TfSplash() override;
 
   // Builds the picture (the logo file, or the generated one when LogoFile is ""), sizes and
-  // centres the window on WorkArea, shows and paints it at once, and starts waiting.
+  // centres the window on WorkArea, shows and paints it at once, and starts waiting. The wait
+  // starts again at the first paint when that comes later (the window system shows windows
+  // asynchronously), so that the picture is on the screen for the whole wait.
   void ShowPicture(const std::string& LogoFile, const TRect& WorkArea);
   // Begins the fade unless it has begun.
   void StartClosing();
@@ -100,6 +102,7 @@ class TfSplash final : public TDForm {
   void mouseMoveEvent(QMouseEvent* Event) override;
   void mousePressEvent(QMouseEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
+  void paintEvent(QPaintEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
@@ -118,6 +121,7 @@ class TfSplash final : public TDForm {
   uint32_t FStartTime = 0;
   int32_t FOpacity = SplashOpacity;
   bool FClosed = false;
+  bool FPainted = false;  // painted since the last showing
 };
 
 // Shows the splash window (created when there is none, else shown again from the start) with

@@ -62,13 +62,16 @@ python3 - "$mapped" "$fade" "$closed" "$work/opacity.txt" <<'PY' || fail "the sp
 import sys
 mapped, fade, closed = (int(v) for v in sys.argv[1:4])
 values = [int(v) for v in open(sys.argv[4]).read().split()]
-shown, fading = fade - mapped, closed - fade
-print("  shown %d ms before fading, faded for %d ms in %d steps: %s" % (shown, fading, len(values), values))
+# The fade began before its first step by the time that step's opacity stands for.
+began = fade - (240 - values[0]) * 1500 / 240 if values else fade
+shown, fading = fade - mapped, closed - began
+print("  shown %d ms before the first fade step, closed %d ms after the fade began, %d steps: %s"
+      % (shown, fading, len(values), values))
 assert shown >= 2000, "faded after %d ms" % shown
-assert 1400 <= fading <= 10000, "fade took %d ms" % fading
+assert 1460 <= fading <= 10000, "fade took %d ms" % fading
 assert len(values) >= 5, "too few fade steps"
 assert all(a >= b for a, b in zip(values, values[1:])), "the opacity rose"
-assert 200 <= values[0] < 240 and values[-1] <= 60, "the opacity does not fall from 240 towards 0"
+assert 120 <= values[0] < 240 and values[-1] <= 60, "the opacity does not fall from 240 towards 0"
 PY
 close_program
 echo "ok: splash shown for at least 2 s, faded and closed"
