@@ -84,7 +84,7 @@ void AddOptionsItems(QMenu& Options1) {
   AddSeparatorAfterItems(Options1);
   if (Services.ShowSoundsDialog) AddItem(Options1, "Sounds1", "Sou&nds...", [] { CommonServices().ShowSoundsDialog(); });
   AddItem(Options1, "ViewIniFile1", "View Options &File", [] { CommonMenu().ViewIniFile1Click(); });
-  QMenu* Log1 = AddSubMenu(Options1, "Log1", "Lo&g");
+  QMenu* Log1 = AddSubMenu(Options1, "Log1", "L&og");
   AddItem(*Log1, "ViewLogFile1", "View &Log File", [] { CommonMenu().ViewLogFile1Click(); });
   AddItem(*Log1, "ViewAllLogFiles1", "View &All Log Files", [] { CommonMenu().ViewAllLogFiles1Click(); });
   if (Services.LoggingLevel && Services.SetLoggingLevel) AddLoggingLevelItems(*Log1);

@@ -135,11 +135,15 @@ void AttachMainForm(TDForm& MainForm) {
   // hourglass; the splash still fades by itself once it has been shown for two seconds.
   HideSplash(false);
   // A first run gets its start-menu entry and asks the global options before the main window
-  // shows, with the install options as they really are.
+  // shows, with the install options as they really are. The splash, which stays on top, closes
+  // at once then, so that it does not hide the dialog.
   if (s.FirstRun) {
     ManageShortcut(skStartMenu, maCreate);
     RefreshInstallOptions();
-    if (s.FirstRunDialog) s.FirstRunDialog();
+    if (s.FirstRunDialog) {
+      HideSplash(true);
+      s.FirstRunDialog();
+    }
   }
 }
 

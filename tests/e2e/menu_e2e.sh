@@ -69,11 +69,11 @@ echo "texture on: top $top, bottom $bottom"
 [ "$top" -gt $((bottom + 30)) ] || fail "the opened menu shows no gradient from top to bottom"
 echo "ok: the opened menu shows one gradient with the texture on"
 
-# "View Options File": the last but one item of "Options" (the third menu).
+# "View Options File" in "Options" (the third menu), by its access key.
 view_options_file() {
   menu=$(open_menu 2)
   [ -n "$menu" ] || fail "the Options menu did not open"
-  xdotool key Up; sleep 0.1; xdotool key Up; sleep 0.1; xdotool key Return
+  xdotool key f
 }
 calls() { [ -f "$work/opened.txt" ] && wc -l <"$work/opened.txt" || echo 0; }
 wait_calls() {
