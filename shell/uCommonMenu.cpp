@@ -12,6 +12,7 @@
 #include "platform/uEnvironment.h"
 #include "platform/uFileOps.h"
 #include "settings/uDIniFile.h"
+#include "settings/ufOptions.h"
 #include "shell/uAPI.h"
 #include "shell/uAbout.h"
 #include "shell/uCommon.h"
@@ -82,6 +83,7 @@ void AddOptionsItems(QMenu& Options1) {
     if (!Services.CreateLanguageMenu(*Language1)) delete Language1;
   }
   AddSeparatorAfterItems(Options1);
+  AddItem(Options1, "GlobalOptions1", "Glo&bal Options...", [] { ShowGlobalOptions(); });
   if (Services.ShowSoundsDialog) AddItem(Options1, "Sounds1", "Sou&nds...", [] { CommonServices().ShowSoundsDialog(); });
   AddItem(Options1, "ViewIniFile1", "View Options &File", [] { CommonMenu().ViewIniFile1Click(); });
   QMenu* Log1 = AddSubMenu(Options1, "Log1", "L&og");
@@ -217,6 +219,11 @@ std::string LoggingLevelItemName(TMessageLevel Level) {
   return Name + "21";
 }
 
+bool ShowGlobalOptions() {
+  return ShowOptions("Global Options", GlobalOptions().data(), GlobalOptionCount, {}, GlobalOptionChanged,
+                     GlobalParams().data());
+}
+
 void GlobalOptionChanged(int32_t OptionIndex) {
   const TCommonServices& Services = CommonServices();
   const bool On = OptionIndex >= 0 && OptionIndex < GlobalOptionCount && GlobalParams()[OptionIndex].Num != 0;
@@ -241,6 +248,7 @@ void GlobalOptionChanged(int32_t OptionIndex) {
 
 void InstallCommonMenu() {
   SetCommonMenuHook(AttachCommonMenu);
+  SetFirstRunDialog([] { ShowGlobalOptions(); });
   TCommonServices& Services = CommonServices();
   Services.ShowSplashPreview = [] { PreviewSplash(true); };
   Services.CloseSplash = [] { PreviewSplash(false); };

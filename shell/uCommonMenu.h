@@ -63,11 +63,15 @@ std::string LocalHomepageFileName();
 // letters, digits and "_", followed by "21".
 std::string LoggingLevelItemName(TMessageLevel Level);
 
+// Opens the options dialog on the nine global options ("Global Options", no templates,
+// GlobalOptionChanged as the change callback); true when it closed with OK.
+bool ShowGlobalOptions();
 // The change callback of the global options dialog: the action of the option (launchers and
 // start at log-on created or deleted, splash preview, windows repainted or recoloured).
 void GlobalOptionChanged(int32_t OptionIndex);
 
 // Installs the common menu into the start-up: the main window's menu gets the common items,
+// a first run opens the global options,
 // decoration and tool buttons when the main window is attached; the splash preview of the
 // global options is installed with it.
 void InstallCommonMenu();

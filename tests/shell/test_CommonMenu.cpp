@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <filesystem>
@@ -111,7 +114,7 @@ TEST_F(CommonMenuTest, WithoutServicesOnlyTheItemsOfTheFrameworkItselfAppear) {
   EXPECT_EQ(Names(*SubMenu(*Bar, "File1")), (std::vector<std::string>{"NewGame1", "-", "Exit1"}));
   EXPECT_EQ(Item(*Bar, "Exit1")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
   // The empty "Options" gets no separator in front.
-  EXPECT_EQ(Names(*SubMenu(*Bar, "Options1")), (std::vector<std::string>{"ViewIniFile1", "Log1"}));
+  EXPECT_EQ(Names(*SubMenu(*Bar, "Options1")), (std::vector<std::string>{"GlobalOptions1", "ViewIniFile1", "Log1"}));
   EXPECT_EQ(Names(*SubMenu(*Bar, "Log1")), (std::vector<std::string>{"ViewLogFile1", "ViewAllLogFiles1"}));
   ASSERT_FALSE(ProjectInfo(piWeb).empty());
   EXPECT_EQ(Names(*SubMenu(*Bar, "Help1")),
@@ -124,7 +127,7 @@ TEST_F(CommonMenuTest, InstalledServicesBringTheirItems) {
   auto Bar = GameMenu();
   AddCommonMenuItems(*Bar);
   EXPECT_EQ(Names(*SubMenu(*Bar, "Options1")),
-            (std::vector<std::string>{"Language1", "-", "Sounds1", "ViewIniFile1", "Log1"}));
+            (std::vector<std::string>{"Language1", "-", "GlobalOptions1", "Sounds1", "ViewIniFile1", "Log1"}));
   EXPECT_EQ(Names(*SubMenu(*Bar, "Language1")), std::vector<std::string>{"English1"});
   EXPECT_EQ(Names(*SubMenu(*Bar, "Log1")),
             (std::vector<std::string>{"ViewLogFile1", "ViewAllLogFiles1", "LoggingLevel1"}));
@@ -143,7 +146,7 @@ TEST_F(CommonMenuTest, NoLanguagesLeaveTheLanguageMenuOut) {
   Languages = false;
   auto Bar = GameMenu();
   AddCommonMenuItems(*Bar);
-  EXPECT_EQ(Names(*SubMenu(*Bar, "Options1")), (std::vector<std::string>{"Sounds1", "ViewIniFile1", "Log1"}));
+  EXPECT_EQ(Names(*SubMenu(*Bar, "Options1")), (std::vector<std::string>{"GlobalOptions1", "Sounds1", "ViewIniFile1", "Log1"}));
   EXPECT_EQ(SubMenu(*Bar, "Language1"), nullptr);
 }
 
@@ -271,6 +274,46 @@ TEST_F(CommonMenuTest, WindowOptionsRepaintAndRecolourEveryWindowAndTheWindowsTh
     EXPECT_EQ(Form->Color(), 0x3366CC) << Form->Name();
     EXPECT_EQ(PixelRGB(Form->BackBitmap(), 5, 5), 0xCC6633u) << Form->Name();
   }
+}
+
+// The global options dialog, driven from a timer while it runs modally: the install options
+// show the real state, ticking "DesktopIcon" and pressing OK creates the desktop entry and
+// unticking it with Apply deletes it again; Cancel afterwards changes nothing more.
+TEST_F(CommonMenuTest, GlobalOptionsDialogEditsTheNineOptionsAndActsOnEachChange) {
+  RefreshInstallOptions();
+  const std::string Desktop = ShortcutFileName(skDesktop);
+  ASSERT_FALSE(std::filesystem::exists(Desktop));
+  std::string Caption;
+  int32_t Rows = 0;
+  bool WasTicked = true;
+  // Ticks or unticks "DesktopIcon" in the open dialog, then presses Button.
+  const auto Answer = [&](const char* Button, const char* Then = nullptr) {
+    QTimer::singleShot(50, [&, Button, Then] {
+      QWidget* Dialog = QApplication::activeModalWidget();
+      ASSERT_NE(Dialog, nullptr);
+      Caption = Dialog->windowTitle().toStdString();
+      Rows = static_cast<int32_t>(Dialog->findChildren<QCheckBox*>().size());
+      auto* Desktop = Dialog->findChild<QCheckBox*>("DesktopIcon");
+      ASSERT_NE(Desktop, nullptr);
+      WasTicked = Desktop->isChecked();
+      Desktop->click();
+      Dialog->findChild<QPushButton*>(Button)->click();
+      if (Then != nullptr) Dialog->findChild<QPushButton*>(Then)->click();
+    });
+  };
+  Answer("ButtonOk");
+  EXPECT_TRUE(ShowGlobalOptions());
+  EXPECT_EQ(Caption, "Global Options");
+  EXPECT_EQ(Rows, 7);  // the check options
+  EXPECT_FALSE(WasTicked);
+  EXPECT_TRUE(std::filesystem::exists(Desktop));
+  EXPECT_NE(GlobalParams()[goDesktopIcon].Num, 0);
+
+  Answer("ButtonApply", "ButtonCancel");
+  EXPECT_FALSE(ShowGlobalOptions());
+  EXPECT_TRUE(WasTicked);
+  EXPECT_FALSE(std::filesystem::exists(Desktop));
+  EXPECT_EQ(GlobalParams()[goDesktopIcon].Num, 0);
 }
 
 // --- About window ---------------------------------------------------------------------------
