@@ -78,14 +78,16 @@ bool TDImage::CanDrag() const {
   return (HandScroll || FShiftState.testFlag(Qt::ShiftModifier)) && (MaxOfsX >= 1 || MaxOfsY >= 1);
 }
 
+// The cursor is given to the window system only when it changes: moves over the picture come
+// often.
 void TDImage::UpdateCursor() {
   const TMouseAction Part = FMouseAction != mwNone ? FMouseAction : FMouseWhere;
+  QCursor Wanted = AreaCursor;
   if (Part != mwScroll && Part != mwNone)
-    setCursor(Qt::ArrowCursor);
+    Wanted = QCursor(Qt::ArrowCursor);
   else if (FMouseAction == mwScroll || CanDrag())
-    setCursor(MouseL ? Qt::ClosedHandCursor : Qt::OpenHandCursor);
-  else
-    setCursor(AreaCursor);
+    Wanted = QCursor(MouseL ? Qt::ClosedHandCursor : Qt::OpenHandCursor);
+  if (Wanted.shape() == Qt::BitmapCursor || Wanted.shape() != cursor().shape()) setCursor(Wanted);
 }
 
 void TDImage::mousePressEvent(QMouseEvent* Event) {
