@@ -11,6 +11,7 @@
 #include "messages/uMsgDlg.h"
 #include "platform/gui/uAppLoop.h"
 #include "settings/uGetInt.h"
+#include "settings/uImageViewDialogs.h"
 #include "shell/uAPI.h"
 #include "shell/uCommonMenu.h"
 #include "shell/uStartup.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     // Before the main window exists, so that errors while it is created reach the dialog.
     InstallMessageDialog();
     InstallPictureNumberQuery();
+    InstallImageViewDialogs();
     SetDocumentOpener([](const std::string& Address) { ShellOpen(Address); });
     InstallCommonMenu();
     // Sound events: the button sounds first (indexes 0 and 1, off by default), then "Game Over"
