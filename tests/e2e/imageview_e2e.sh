@@ -56,11 +56,11 @@ echo "ok: 7-pixel drag ignored, 8-pixel drag scrolled"
 # Holding the right arrow (the last 16 pixels of the horizontal bar) repeats: 24 at once,
 # then after 400 ms one step every 40 ms until the button is released.
 xdotool mousemove --window "$wid" 575 392 mousedown 1
-sleep 0.2
-read -r _ early _ action < <(state)
-[ "$early" = $((start + 24)) ] || fail "the first step gave offset $early"
-[ "$action" = 4 ] || fail "the right arrow's repeat is not running (action $action)"
-sleep 1
+sleep 0.3
+# The first painted state of the running repeat (action 4) shows the step made at once.
+early=$(awk '$4 == 4 { print $2; exit }' "$work/probe.log")
+[ "$early" = $((start + 24)) ] || fail "the first step gave offset '$early'"
+sleep 0.9
 xdotool mouseup 1
 sleep 0.3
 read -r _ held _ action < <(state)
@@ -121,12 +121,20 @@ for size in "410 400" "400 400"; do
   timeout 5 xdotool windowsize --sync "$wid" $size 2>/dev/null || xdotool windowsize "$wid" $size
   sleep 0.6
 done
-with_rate=$(dark_corner)
-[ "$with_rate" -ge 15 ] || fail "Ctrl+Shift+F drew no frame rate on the board ($with_rate dark pixels)"
+# Waits up to 5 s for the corner's dark pixel count to pass the test "$1" (e.g. "-ge 15").
+wait_corner() {
+  for _ in $(seq 25); do
+    count=$(dark_corner)
+    [ "$count" $1 ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+wait_corner "-ge 15" || fail "Ctrl+Shift+F drew no frame rate on the board ($count dark pixels)"
+with_rate=$count
 xdotool key --clearmodifiers ctrl+shift+f
-sleep 0.6
-off=$(dark_corner)
-[ "$off" -lt 5 ] || fail "the frame rate stayed after switching it off ($off dark pixels)"
+wait_corner "-lt 5" || fail "the frame rate stayed after switching it off ($count dark pixels)"
+off=$count
 echo "ok: board frame rate switched on ($with_rate dark pixels) and off ($off)"
 
 # Ctrl+C on the board puts the board's picture (the window less menu and status bar) on the
