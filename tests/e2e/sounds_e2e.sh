@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end run of the "Game Over" sound on its own X server with SDL's disk audio driver: a
 # game of 1 s ends and its sound reaches the driver once, sample for sample, and nothing is
-# written before the end; with the event switched off in the settings file the next start's
-# game end stays silent (the device is never opened) and the setting is kept.
+# written before the end; "Game Over" switched off in the "Sounds" dialog (through the
+# "Sounds..." menu item) and OK is in the settings file, and at the next start the game end stays
+# silent (the device is never opened).
 # Usage: sounds_e2e.sh <program>. Exit 77 (skipped) only when Xvfb is not installed.
 set -u
 prog=${1:?program path}
@@ -94,10 +95,36 @@ print("  sweep of %d samples at frame %d, %d silent frames after it" % (len(s), 
 PY
 echo "ok: \"Game Over\" reached the driver once, $(cat "$work/first_sound") s after the start"
 
+# "Sounds..." (third item from the end of "Options", the third menu): "Game Over" (third row)
+# disabled through the list's pop-up menu (its third item), then "&OK".
 export SDL_DISKAUDIOFILE=$work/audio2.raw
-write_ini "Game Over Enabled=0\r\n"
+start_main_window "$prog"
+activate "$wid"
+xdotool mousemove --window "$wid" 12 10 click 1
+sleep 0.4
+for _ in 1 2; do xdotool key Right; sleep 0.2; done
+for _ in 1 2 3; do xdotool key Up; sleep 0.1; done
+xdotool key Return
+dlg=$(find_window Sounds 100)
+[ -n "$dlg" ] || fail "\"Sounds...\" did not open the dialog"
+activate "$dlg"
+for _ in 1 2; do xdotool key Down; sleep 0.1; done
+xdotool key Menu
+sleep 0.4
+for _ in 1 2 3; do xdotool key Down; sleep 0.1; done
+xdotool key Return
+sleep 0.3
+xdotool key --clearmodifiers alt+o
+for _ in $(seq 50); do [ -z "$(find_window Sounds 1)" ] && break; sleep 0.1; done
+[ -z "$(find_window Sounds 1)" ] || fail "\"&OK\" did not close the dialog"
+close_program
+tr -d '\r' <"$ini" | grep -qxF 'Game Over Enabled=0' || fail "the dialog's change is not in the settings file"
+[ ! -e "$SDL_DISKAUDIOFILE" ] || fail "the dialog opened the audio device"
+echo "ok: \"Game Over\" disabled in the dialog and saved"
+
+export SDL_DISKAUDIOFILE=$work/audio3.raw
 play_one_game
 close_program
 [ ! -e "$SDL_DISKAUDIOFILE" ] || fail "a switched-off \"Game Over\" opened the audio device"
 tr -d '\r' <"$ini" | grep -qxF 'Game Over Enabled=0' || fail "the settings file lost the switched-off event"
-echo "ok: switched off, the game end is silent and the setting is kept"
+echo "ok: at the next start the game end is silent and the setting is kept"
