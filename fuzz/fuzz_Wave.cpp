@@ -29,6 +29,10 @@ void CheckWave(const TWave& W) {
 
 }  // namespace
 
+// libsndfile leaks the Vorbis stream information of some corrupt Ogg files that it rejects
+// (allocated by libvorbis, never freed on that path); that is the library's, not the reader's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:vorbis_info_init\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::string_view Bytes(reinterpret_cast<const char*>(Data), Size);
   for (bool HeaderOnly : {true, false}) {

@@ -465,7 +465,7 @@ std::unique_ptr<TWave> TWave::ConvertChannels(uint16_t NewChannels, int32_t Left
   if ((Channels != 1 && Channels != 2) || (NewChannels != 1 && NewChannels != 2))
     throw EFramework("Only one or two channels can be converted.");
   if (Bits != 8 && Bits != 16 && Bits != 32) throw EFramework("Unsupported sample size.");
-  auto Result = std::make_unique<TWave>(NewChannels, Bits, FFormat.SampleRate);
+  auto Result = std::make_unique<TWave>(NewChannels, Bits, uint32_t{FFormat.SampleRate});  // a copy: the field is packed
   Result->SetSampleCount(FSampleCount);
   if (FSampleCount == 0) return Result;
   const int64_t Bias = Bits == 8 ? 128 : 0;
