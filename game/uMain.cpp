@@ -8,6 +8,7 @@
 #include "messages/uMessages.h"
 #include "platform/gui/uClipboard.h"
 #include "settings/uDIniFile.h"
+#include "settings/ufOptions.h"
 #include "shell/uLogger.h"
 
 namespace {
@@ -132,6 +133,10 @@ void TfMain::BuildMenu() {
   // The option commands join this menu with their dialogs; the common items go here too.
   QMenu* Options1 = FMainMenu1->addMenu("Options");
   Options1->setObjectName("Options1");
+  AddItem(*Options1, "Settings1", "Vorkle Settings...", QKeySequence(Qt::CTRL | Qt::Key_F12), &TfMain::Settings1Click);
+  AddItem(*Options1, "SelectCubes1", "Select Cubes...", {}, &TfMain::SelectCubes1Click);
+  AddItem(*Options1, "GameTime1", "Game Time...", {}, &TfMain::GameTime1Click);
+  AddItem(*Options1, "GUISettings1", "GUI Settings...", {}, &TfMain::GUISettings1Click);
   QMenu* Help1 = FMainMenu1->addMenu("Help");
   Help1->setObjectName("Help1");
   AddItem(*Help1, "Manual1", "Manual", QKeySequence(Qt::Key_F1), &TfMain::Manual1Click);
@@ -140,6 +145,27 @@ void TfMain::BuildMenu() {
 std::string TfMain::StatusText(int32_t Panel) const {
   if (Panel < 0 || Panel >= static_cast<int32_t>(FPanels.size())) throw EFramework("Invalid panel index.");
   return FPanels[static_cast<size_t>(Panel)]->Text();
+}
+
+void TfMain::Settings1Click() {
+  ShowOptions("Settings", FGame.GameOptions.data(), VorkleOptionCount,
+              TemplateRefs<VorkleOptionCount>(std::span<const TVorkleTemplate>(FGame.Templates)),
+              [this](int32_t Index) { FGame.OptionChanged(Index); }, FGame.GameParams.data());
+}
+
+void TfMain::GUISettings1Click() {
+  ShowOptions("Settings", FGame.GUIOptions.data(), GUIOptionCount, {},
+              [this](int32_t Index) { FGame.GUIOptionChanged(Index); }, FGame.GUIParams.data());
+}
+
+void TfMain::GameTime1Click() {
+  EditOption(FGame.GameOptions[voGameTime], voGameTime, FGame.GameParams[voGameTime],
+             [this](int32_t Index) { FGame.OptionChanged(Index); });
+}
+
+void TfMain::SelectCubes1Click() {
+  EditOption(FGame.GameOptions[voCubesFileName], voCubesFileName, FGame.GameParams[voCubesFileName],
+             [this](int32_t Index) { FGame.OptionChanged(Index); });
 }
 
 void TfMain::Copy1Click() { CopyTextToClipboard(FGame.Board.BoardText(FGame.Cubes)); }

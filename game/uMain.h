@@ -82,6 +82,13 @@ class TfMain : public TDForm, public TGameHost {
   void Copy1Click();
   void CopyBoardAsImage1Click();
   void Manual1Click();
+  // The options dialog for the game options (with their templates) or the display options;
+  // each option it changes is applied at once.
+  void Settings1Click();
+  void GUISettings1Click();
+  // The game time or the cube file alone, in its value dialog.
+  void GameTime1Click();
+  void SelectCubes1Click();
 
   // The settings callback: window place, "Vorkle Options", "GUI Options".
   void RWMainOptions(bool Save);

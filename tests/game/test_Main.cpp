@@ -6,7 +6,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <deque>
+#include <functional>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -21,6 +27,9 @@
 #include "foundation/uRandom.h"
 #include "foundation/uTranslate.h"
 #include "game/uMain.h"
+#include "settings/uGColor.h"
+#include "settings/uGetTime.h"
+#include "settings/ufOptions.h"
 #include "numbers/uOutputFormat.h"
 #include "settings/uDIniFile.h"
 #include "shell/uCommon.h"
@@ -111,6 +120,93 @@ class MainTest : public filetest::TFileTest {
 
 std::unique_ptr<QApplication> MainTest::App;
 
+// Runs the steps one after another from the event loop of the modal dialog then shown; each
+// is queued before the previous one runs, so a step may open a further dialog.
+void WhileShown(std::deque<std::function<void()>> Steps) {
+  static std::deque<std::function<void()>> Pending;
+  Pending = std::move(Steps);
+  static std::function<void()> Next;
+  Next = [] {
+    QTimer::singleShot(0, qApp, [] {
+      if (Pending.empty()) return;
+      const auto Step = Pending.front();
+      Pending.pop_front();
+      Next();
+      Step();
+    });
+  };
+  Next();
+}
+
+TfOptions& ShownOptions() {
+  auto* D = dynamic_cast<TfOptions*>(QApplication::activeModalWidget());
+  if (D == nullptr) throw std::runtime_error("no options dialog is shown");
+  return *D;
+}
+
+TEST_F(MainTest, GameTimeDialogRestartsTheCountdownFromTheTypedTime) {
+  Create();
+  Main->NewGame1Click();
+  for (const char* Typed : {"1:30", "2*45"}) {
+    WhileShown({[Typed] {
+      QLineEdit& Edit = GetTimeDialog()->EditInput();
+      Edit.selectAll();
+      Edit.insert(Typed);
+      GetTimeDialog()->ButtonOk().click();
+    }});
+    Item("GameTime1")->trigger();
+    EXPECT_EQ(Main->StatusText(RemainTimePanel), "Remain time: 1:30") << Typed;
+    EXPECT_EQ(Main->Game().GameParams[voGameTime].Num, 90000);
+    EXPECT_TRUE(Main->Game().NewGame1Checked()) << "the game goes on";
+  }
+  const std::vector<std::string> Lines = SectionLines(Finish(), "Vorkle Options");
+  EXPECT_TRUE(HasLine(Lines, "GameTime=90000"));
+}
+
+TEST_F(MainTest, SettingsTemplateAppliesTheBoardAndCancelKeepsIt) {
+  Create();
+  WhileShown({
+      [] {
+        TfOptions& D = ShownOptions();
+        EXPECT_EQ(D.Caption(), "Settings");
+        D.ComboBoxTemplate().setCurrentIndex(3);
+        D.ComboBoxTemplateChange(3);  // "Masters"
+        D.ButtonApply().click();
+      },
+      [this] {
+        EXPECT_EQ(Main->Game().Board.BoardWidth, 5);
+        EXPECT_EQ(Main->Game().Board.BoardHeight, 5);
+        EXPECT_NE(Main->StatusText(BoardPanel).find("placed on 5\u00D75 board."), std::string::npos)
+            << Main->StatusText(BoardPanel);
+        ShownOptions().ButtonCancel().click();
+      },
+  });
+  Item("Settings1")->trigger();
+  EXPECT_EQ(Main->Game().Board.BoardWidth, 5);
+  EXPECT_NE(Main->Game().GameParams[voCubesFileName].Str.find("English Masters.csv"), std::string::npos);
+  EXPECT_EQ(Main->Game().Cubes.Count(), 25);
+}
+
+TEST_F(MainTest, GUISettingsColourIsShownLiveAndCancelRestoresIt) {
+  Create();
+  const TColor Before = Main->Game().GUIParams[goCubeBackground].Num;
+  WhileShown({
+      [] { ShownOptions().EllipsisButton(goCubeBackground)->click(); },
+      [this] {
+        TfGColor& C = *GColorDialog();
+        C.SelectColor(0x00FF00);
+        EXPECT_EQ(Main->Game().GUIParams[goCubeBackground].Num, 0x00FF00);
+        C.ButtonCancel().click();
+      },
+      [this, Before] {
+        EXPECT_EQ(Main->Game().GUIParams[goCubeBackground].Num, Before);
+        ShownOptions().ButtonOk().click();
+      },
+  });
+  Item("GUISettings1")->trigger();
+  EXPECT_EQ(Main->Game().GUIParams[goCubeBackground].Num, Before);
+}
+
 TEST_F(MainTest, MenuItemsCaptionsAndShortcuts) {
   Create();
   std::vector<std::string> Titles;
@@ -127,6 +223,10 @@ TEST_F(MainTest, MenuItemsCaptionsAndShortcuts) {
       {"File1", "AbortGame1", "Abort Game", QKeySequence()},
       {"Edit1", "Copy1", "Copy Board as Text", QKeySequence()},
       {"Edit1", "CopyBoardAsImage1", "Copy Board as Image", QKeySequence()},
+      {"Options1", "Settings1", "Vorkle Settings...", QKeySequence(Qt::CTRL | Qt::Key_F12)},
+      {"Options1", "SelectCubes1", "Select Cubes...", QKeySequence()},
+      {"Options1", "GameTime1", "Game Time...", QKeySequence()},
+      {"Options1", "GUISettings1", "GUI Settings...", QKeySequence()},
       {"Help1", "Manual1", "Manual", QKeySequence(Qt::Key_F1)},
   };
   for (const Case& C : Cases) {
