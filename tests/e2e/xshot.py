@@ -4,6 +4,8 @@ socket; no image tools needed). Usage:
   xshot.py WINDOW          prints the MD5 of the pixels and the size, "md5 WxH"
   xshot.py WINDOW X Y      prints the pixel's colour and the size, "rrggbb WxH"
                            (negative X and Y count from the right and bottom edges)
+  xshot.py WINDOW X0 Y0 X1 Y1  prints the MD5 of the pixels of the rectangle from X0,Y0 to
+                           X1,Y1 inclusive (counted as above) and the size
 The display comes from $DISPLAY (":N"); the server must accept local clients without a cookie,
 as an Xvfb started without -auth does."""
 import hashlib
@@ -57,6 +59,12 @@ def main():
     size = "%dx%d" % (width, height)
     if len(sys.argv) == 2:
         print(hashlib.md5(pixels[: width * height * 4]).hexdigest(), size)
+        return
+    if len(sys.argv) == 6:
+        x0, y0 = int(sys.argv[2]) % width, int(sys.argv[3]) % height
+        x1, y1 = int(sys.argv[4]) % width, int(sys.argv[5]) % height
+        rows = [pixels[4 * (y * width + x0): 4 * (y * width + x1 + 1)] for y in range(y0, y1 + 1)]
+        print(hashlib.md5(b"".join(rows)).hexdigest(), size)
         return
     x, y = int(sys.argv[2]) % width, int(sys.argv[3]) % height
     b, g, r = pixels[4 * (y * width + x): 4 * (y * width + x) + 3]

@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# End-to-end run of the option commands on its own X server, by keyboard. A first run started
+# with a game time of 1:30 and the Masters cubes stored gives the status texts to compare with.
+# Then from the defaults: "Game Time..." takes "1:30" and "2*45" (each shows the 1:30 status
+# text at once) and "abc" keeps the value; "Select Cubes..." picks "English Masters.csv" in the
+# file dialog (the cube count follows); "Vorkle Settings..." (Ctrl+F12) with the template
+# "Masters" and Apply deals a 5x5 board, Cancel keeps it, OK with nothing changed changes
+# nothing. The choices are in the settings file after closing, and the game time is shown
+# again at the next start.
+# Usage: options_e2e.sh <program>. Exit 77 (skipped) only when Xvfb is not installed.
+set -u
+prog=${1:?program path}
+
+. "$(dirname "$0")/xsession.sh" options-e2e xdotool python3
+
+settings=$XDG_CONFIG_HOME/VorkleTeam/Vorkle/Vorkle.ini
+masters=$(cd "$(dirname "$prog")" && pwd)/Cubes/English\ Masters.csv
+[ -f "$masters" ] || fail "no $masters beside the program"
+xshot=$(dirname "$0")/xshot.py
+# The status panels: the remaining time (left) and the cube and board summary (right).
+panel0() { python3 "$xshot" "$wid" 0 -14 120 -2 | cut -d' ' -f1; }
+panel1() { python3 "$xshot" "$wid" 128 -14 250 -2 | cut -d' ' -f1; }
+whole() { python3 "$xshot" "$wid" | cut -d' ' -f1; }
+
+# Waits up to 5 s for $1 (a command) to print $2.
+wait_for() {
+  for _ in $(seq 50); do [ "$($1)" = "$2" ] && return 0; sleep 0.1; done
+  return 1
+}
+
+# Chooses item N (1-based) of the "Options" menu (third on the menu bar) by keyboard.
+options_item() {
+  activate "$wid"
+  xdotool mousemove --window "$wid" 12 10 click 1
+  sleep 0.4
+  xdotool key Right; sleep 0.2; xdotool key Right; sleep 0.3
+  for ((k = 1; k < $1; k++)); do xdotool key Down; sleep 0.1; done
+  xdotool key Return
+}
+
+# Waits for the dialog titled $1 and gives it the focus; its id in $dlg.
+dialog() {
+  dlg=$(find_window "$1" 50)
+  [ -n "$dlg" ] || fail "no dialog \"$1\" appeared"
+  activate "$dlg"
+  sleep 0.3
+}
+
+close_program() {
+  activate "$wid"
+  xdotool key --clearmodifiers alt+F4
+  for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$app" 2>/dev/null && fail "the window did not close"
+  wait "$app" || fail "exit code $?"
+}
+
+# --- The run with 1:30 and the Masters cubes stored: the status texts to compare with. Window
+# backgrounds are plain (no texture), so that two runs paint the same pixels.
+mkdir -p "$(dirname "$settings")"
+plain='[Global Options]\r\nWindowBackgroundTexture=0\r\n'
+printf "\xef\xbb\xbf\r\n$plain[Vorkle Options]\r\nGameTime=90000\r\nCubesFileName=%s\r\n" "$masters" >"$settings"
+start_main_window "$prog"
+activate "$wid"
+sleep 0.5
+want0=$(panel0)
+want1=$(panel1)
+close_program
+
+# --- From the defaults.
+printf "\xef\xbb\xbf\r\n$plain" >"$settings"
+start_main_window "$prog"
+activate "$wid"
+sleep 0.5
+[ "$(panel0)" != "$want0" ] || fail "the default game time shows as 1:30"
+[ "$(panel1)" != "$want1" ] || fail "the default cubes show as the Masters cubes"
+
+for typed in 1:30 2*45; do
+  options_item 3
+  dialog "Game Time"
+  xdotool key ctrl+a
+  xdotool type --delay 30 "$typed"
+  xdotool key Return
+  wait_for panel0 "$want0" || fail "Game Time \"$typed\" did not show 1:30 in the status bar"
+  echo "ok: game time \"$typed\" shows 1:30"
+done
+options_item 3
+dialog "Game Time"
+xdotool key ctrl+a
+xdotool type --delay 30 "abc"
+xdotool key Return
+sleep 0.5
+[ -z "$(find_window 'Game Time' 1)" ] || fail "Return did not close the time dialog"
+[ "$(panel0)" = "$want0" ] || fail "\"abc\" lost the game time"
+echo "ok: \"abc\" keeps 1:30"
+
+# The game time persists to the next start.
+close_program
+tr -d '\r' <"$settings" | grep -qxF 'GameTime=90000' || fail "settings file lacks GameTime=90000"
+start_main_window "$prog"
+activate "$wid"
+wait_for panel0 "$want0" || fail "the next start does not show the game time 1:30"
+echo "ok: 1:30 kept for the next start"
+
+options_item 2
+dialog "Cubes File Name"
+xdotool key ctrl+a
+xdotool type --delay 20 "$masters"
+xdotool key Return
+wait_for panel1 "$want1" || fail "Select Cubes did not show the Masters cube count"
+echo "ok: the Masters cubes are chosen"
+
+# The template "Masters" (the last) applied with Apply, then Cancel: a 5x5 board stays.
+before1=$(panel1)
+activate "$wid"
+xdotool key --clearmodifiers ctrl+F12
+dialog Settings
+xdotool key alt+t
+sleep 0.2
+xdotool key End
+sleep 0.3
+xdotool key alt+a
+for _ in $(seq 50); do [ "$(panel1)" != "$before1" ] && break; sleep 0.1; done
+[ "$(panel1)" != "$before1" ] || fail "Apply of the template Masters did not change the board"
+xdotool key Escape
+sleep 0.5
+[ -z "$(find_window Settings 1)" ] || fail "Escape did not close the options dialog"
+after1=$(panel1)
+[ "$after1" != "$before1" ] || fail "Cancel after Apply undid the board"
+echo "ok: template Masters applied, Cancel keeps it"
+
+# OK with nothing changed changes nothing: not even a new deal.
+sleep 0.5
+board=$(whole)
+activate "$wid"
+xdotool key --clearmodifiers ctrl+F12
+dialog Settings
+xdotool key Return
+sleep 1
+[ -z "$(find_window Settings 1)" ] || fail "Return did not close the options dialog"
+[ "$(whole)" = "$board" ] || fail "OK with nothing changed changed the window"
+echo "ok: OK with nothing changed changes nothing"
+
+close_program
+for line in 'GameTime=180000' 'CubesFileName=Cubes\English Masters.csv' 'Width=5' 'Height=5'; do
+  tr -d '\r' <"$settings" | grep -qxF "$line" || fail "settings file lacks $line"
+done
+echo "ok: the choices are kept in the settings file"
