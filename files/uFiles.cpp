@@ -241,6 +241,20 @@ bool CopyFileLogged(const std::string& Source, const std::string& Dest, bool Fai
   }
 }
 
+bool MoveFileLogged(const std::string& Source, const std::string& Dest) {
+  LogAdd("Move file " + Quoted(Source) + " to " + Quoted(Dest), mlDebug);
+  for (;;) {
+    int32_t code = FileReplace(Source, Dest);
+    if (code == EXDEV) {
+      if (!CopyFileLogged(Source, Dest, false)) return false;
+      return DeleteFileLogged(Source);
+    }
+    if (code == 0) return true;
+    const std::string text = SystemErrorText(code) + "\nDuring moving file \n" + Source + "\nto\n" + Dest;
+    if (!AskErrorRetry(text)) return false;
+  }
+}
+
 bool DeleteFileLogged(const std::string& FileName) {
   LogAdd("Delete file " + Quoted(FileName), mlDebug);
   const int32_t code = DeleteFileName(FileName);

@@ -77,6 +77,9 @@ std::string ExpandEnvironment(const std::string& Text);
 // Copies Source to Dest (FailIfExists: an existing Dest is an error); a failure asks
 // Retry or Ignore. True when the copy succeeded.
 bool CopyFileLogged(const std::string& Source, const std::string& Dest, bool FailIfExists);
+// Moves Source to Dest, replacing Dest; across file systems the bytes are copied and Source
+// deleted. A failure asks Retry or Ignore. True when moved.
+bool MoveFileLogged(const std::string& Source, const std::string& Dest);
 // Deletes FileName; a failure shows the system error with the name. True when deleted.
 bool DeleteFileLogged(const std::string& FileName);
 // Creates every missing folder of Folder from the outermost inward with the permission bits

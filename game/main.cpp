@@ -13,6 +13,7 @@
 #include "settings/uGetInt.h"
 #include "settings/uImageViewDialogs.h"
 #include "shell/uAPI.h"
+#include "shell/uCommandLine.h"
 #include "shell/uCommonMenu.h"
 #include "shell/uStartup.h"
 #include "sounds/uSounds.h"
@@ -25,11 +26,12 @@ int main(int argc, char** argv) {
   QApplication::setApplicationDisplayName("Vorkle");
   Randomize();
   try {
-    if (!InitializeShell()) return 1;
-    // Before the main window exists, so that errors while it is created reach the dialog.
+    // Before the start-up phase, so that its questions (an update found) and errors, and
+    // those while the main window is created, reach the dialog.
     InstallMessageDialog();
     InstallPictureNumberQuery();
     InstallImageViewDialogs();
+    if (!InitializeShell()) return 1;
     SetDocumentOpener([](const std::string& Address) { ShellOpen(Address); });
     InstallCommonMenu();
     // Sound events: the button sounds first (indexes 0 and 1, off by default), then "Game Over"
@@ -42,8 +44,12 @@ int main(int argc, char** argv) {
     CommonServices().ShowSoundsDialog = ShowSoundsDialog;
     auto Main = std::make_unique<TfMain>();
     AttachMainForm(*Main);
-    Main->show();
-    const int Result = QApplication::exec();
+    // "-Exit" on the command line ends the program before its window shows.
+    int Result = 0;
+    if (!TerminateRequested()) {
+      Main->show();
+      Result = QApplication::exec();
+    }
     FinalizeShell(std::move(Main));
     return Result == 0 ? 0 : 1;
   } catch (const std::exception& E) {

@@ -56,13 +56,27 @@ std::string SystemMessageText(int32_t Code) {
 
 int32_t LastSystemError() { return errno; }
 
+namespace {
+
+double LocalDateTimeAt(time_t Seconds, int64_t Nanoseconds) {
+  tm local{};
+  ::localtime_r(&Seconds, &local);
+  const int64_t localSeconds = static_cast<int64_t>(Seconds) + local.tm_gmtoff;
+  // 25569 days lie between 30 December 1899 and 1 January 1970.
+  return 25569.0 + (static_cast<double>(localSeconds) + static_cast<double>(Nanoseconds) / 1e9) / 86400.0;
+}
+
+}  // namespace
+
 double LocalDateTimeNow() {
   timespec ts{};
   ::clock_gettime(CLOCK_REALTIME, &ts);
-  tm local{};
-  const time_t secs = ts.tv_sec;
-  ::localtime_r(&secs, &local);
-  const int64_t localSeconds = static_cast<int64_t>(secs) + local.tm_gmtoff;
-  // 25569 days lie between 30 December 1899 and 1 January 1970.
-  return 25569.0 + (static_cast<double>(localSeconds) + ts.tv_nsec / 1e9) / 86400.0;
+  return LocalDateTimeAt(ts.tv_sec, ts.tv_nsec);
+}
+
+double LocalDateTimeOf(int64_t UnixNanoseconds) {
+  int64_t seconds = UnixNanoseconds / 1000000000;
+  int64_t rest = UnixNanoseconds % 1000000000;
+  if (rest < 0) rest += 1000000000, --seconds;
+  return LocalDateTimeAt(static_cast<time_t>(seconds), rest);
 }

@@ -29,3 +29,5 @@ int32_t LastSystemError();
 
 // Now as local date-time: days since 30 December 1899 with the day fraction.
 double LocalDateTimeNow();
+// A time in nanoseconds since 1970-01-01 UTC (a file time) as local date-time.
+double LocalDateTimeOf(int64_t UnixNanoseconds);

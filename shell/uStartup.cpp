@@ -1,6 +1,5 @@
 #include "shell/uStartup.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
 #include <functional>
@@ -12,13 +11,16 @@
 #include "messages/uMessages.h"
 #include "numbers/uOutputFormat.h"
 #include "platform/gui/uAppLoop.h"
+#include "platform/uEnvironment.h"
 #include "settings/uDIniFile.h"
+#include "shell/uCommandLine.h"
 #include "shell/uCommon.h"
 #include "shell/uDForm.h"
-#include "shell/uLogger.h"
+#include "shell/uLog.h"
 #include "shell/uShortcuts.h"
 #include "shell/uSingleInstance.h"
 #include "shell/uSplash.h"
+#include "shell/uUpdate.h"
 #include "sounds/uSounds.h"
 
 namespace {
@@ -43,16 +45,15 @@ void ApplicationActivationChanged(bool Active) {
 }
 
 // A later start of the program handed over its command line: the running window comes to the
-// front (unless it is minimized) and the parameters are noted.
+// front (unless it is minimized) and the command line is read as the program's own.
 void OtherInstanceStarted(const std::string& Folder, const std::vector<std::string>& Arguments) {
-  std::string line;
-  for (size_t i = 1; i < Arguments.size(); ++i) line += (i > 1 ? " " : "") + Arguments[i];
-  LogAdd("Command line from another instance in " + Folder + ": " + line, mlDebug);
+  LogAdd("Command line from another instance in " + Folder, mlDebug);
   if (TDForm* Form = MainForm(); Form != nullptr && !Form->isMinimized()) {
     Form->show();
     Form->raise();
     Form->activateWindow();
   }
+  ReadCommandLine(JoinCommandLine(Arguments));
 }
 
 // Runs start-up work that the first picture does not need once the window has been painted
@@ -95,24 +96,12 @@ void AfterFirstPaint() {
   if (!Shell().FirstRun) RefreshInstallOptions();
 }
 
-// Whether the process was started with the parameter "Minimized": an argument that, without
-// an enclosing double quote and one leading "-" or "/", begins with it in any letter case.
-bool StartedMinimized() {
-  const QStringList Arguments = QCoreApplication::arguments();
-  for (qsizetype i = 1; i < Arguments.size(); ++i) {
-    QString Argument = Arguments[i];
-    if (Argument.startsWith('"')) Argument.remove(0, 1);
-    if (Argument.startsWith('-') || Argument.startsWith('/')) Argument.remove(0, 1);
-    if (Argument.startsWith("Minimized", Qt::CaseInsensitive)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 bool InitializeShell() {
   TShellState& s = Shell();
   if (!StartSingleInstance(OtherInstanceStarted)) return false;
+  StartMainLog();
   InitLocaleFormats();
   SetExceptionReporter([](const std::exception& E, const char* SenderClass) { ReportException(E, SenderClass); });
   AttachTimersToAppLoop();
@@ -122,13 +111,16 @@ bool InitializeShell() {
   s.Settings = std::make_unique<TDIniFile>(SettingsFileName());
   SetMainIni(s.Settings.get());
   s.Settings->RegisterRW(TRWOptions::Of<&RWCommon>());
-  if (GlobalOptionOn(goShowSplashScreenWhenApplicationStarts) && !StartedMinimized()) ShowSplash(true);
+  if (GlobalOptionOn(goShowSplashScreenWhenApplicationStarts) && !StartMinimized()) ShowSplash(true);
+  AutomaticCheckForUpdate(LocalDateTimeNow());
   return true;
 }
 
 void AttachMainForm(TDForm& MainForm) {
   SetMainForm(&MainForm);
   new TAfterFirstPaint(MainForm, AfterFirstPaint);  // owned by the window
+  RegisterBuiltinParams();
+  ReadCommandLine(ProcessCommandLine());
   TShellState& s = Shell();
   if (s.CommonMenu) s.CommonMenu(MainForm);
   // The splash is released before a first run's dialog, so that the dialog does not show the
@@ -158,6 +150,8 @@ void FinalizeShell(std::unique_ptr<TDForm> MainForm) {
   DetachTimersFromAppLoop();
   SetExceptionReporter({});
   StopSingleInstance();
+  ClearParams();
+  FreeMainLog();
 }
 
 bool FirstRun() { return Shell().FirstRun; }
