@@ -43,9 +43,12 @@ std::string Unquoted(std::string Text) {
 }
 
 // An argument without its quotes and leading "-" or "/"; Switch tells whether it had one.
-std::string ArgumentBody(const std::string& Argument, bool& Switch) {
+// With PathsTaken (a file catch-all exists), an absolute name of an existing file or folder
+// is a name, not a switch: on this system "/" also begins every absolute path.
+std::string ArgumentBody(const std::string& Argument, bool& Switch, bool PathsTaken = false) {
   std::string body = Unquoted(Argument);
   Switch = !body.empty() && (body.front() == '-' || body.front() == '/');
+  if (Switch && body.front() == '/' && PathsTaken && PathExists(body)) Switch = false;
   if (Switch) body.erase(0, 1);
   return body;
 }
@@ -62,7 +65,7 @@ void CallHandler(int32_t Index, const std::string& Value) {
 void ProcessArgument(const std::string& Argument) {
   TParamTable& t = Table();
   bool isSwitch = false;
-  const std::string body = ArgumentBody(Argument, isSwitch);
+  const std::string body = ArgumentBody(Argument, isSwitch, t.FileIndex >= 0);
   if (body.empty()) return;
   const bool fileCatchAll = t.FileIndex >= 0 && !isSwitch;
   const bool numberCatchAll = t.NumberIndex >= 0 && !isSwitch;
@@ -70,7 +73,8 @@ void ProcessArgument(const std::string& Argument) {
     if (!StartsWithNoCase(body, t.Names[i])) continue;
     std::string value = body.substr(t.Names[i].size());
     if (!value.empty() && value.front() == '=') value.erase(0, 1);
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    // -Log="Fatal Error" lost its closing quote with the argument's own quotes.
+    value = Unquoted(value);
     CallHandler(static_cast<int32_t>(i), value);
     return;
   }

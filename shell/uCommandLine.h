@@ -4,7 +4,9 @@
 //
 // An argument may begin with "-" or "/"; its start is compared, without regard to case, with
 // the names in registration order, and the first name it begins with takes the rest (without
-// one "=" behind the name, and without enclosing double quotes) as its value.
+// one "=" behind the name, and without enclosing double quotes) as its value. When a file
+// catch-all is registered, an argument that is the absolute name of an existing file or
+// folder is taken as that name, although it begins with "/".
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "shell/uLog.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "files/uFiles.h"
@@ -97,7 +98,8 @@ bool TLog::OpenAppend(const std::string& Name) {
 void TLog::RotateWhenLarge() {
   if (FFile.FileSize() <= LogRotateSize) return;
   TWritingGuard guard;
-  FFile.Close();
+  // Nothing was written: closing keeps the date of the last write.
+  FFile.Close(false);
   const std::string target = ExpandPath(FFileName);
   int64_t written = 0;
   if (FileWriteTime(target, written) == 0) {
@@ -161,14 +163,14 @@ std::string ConvertOldLog(std::string_view Text) {
 TMessageLevel LogLevelFromText(const std::string& Text) {
   if (Text.empty()) return mlInformation;
   if (Text.front() == '0') return mlNone;
-  std::string name = Text;
-  for (size_t i = 0; i < name.size(); ++i) {
-    const char c = name[i];
-    if (i == 0 && c >= 'a' && c <= 'z') name[i] = static_cast<char>(c - 'a' + 'A');
-    if (i > 0 && c >= 'A' && c <= 'Z') name[i] = static_cast<char>(c - 'A' + 'a');
+  // Letter case does not matter, so the two-word name "Fatal Error" matches too.
+  auto lower = [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; };
+  for (size_t i = 0; i < MessageLevelNames.size(); ++i) {
+    const std::string_view name = MessageLevelNames[i];
+    if (name.size() == Text.size() &&
+        std::equal(name.begin(), name.end(), Text.begin(), [&](char A, char B) { return lower(A) == lower(B); }))
+      return static_cast<TMessageLevel>(i);
   }
-  for (size_t i = 0; i < MessageLevelNames.size(); ++i)
-    if (MessageLevelNames[i] == name) return static_cast<TMessageLevel>(i);
   return mlInformation;
 }
 
@@ -178,20 +180,20 @@ std::string LogParamDescription() {
   return "Logging level: Log[" + names + "]";
 }
 
+void AdoptOldLog(const std::string& OldName, const std::string& LogName) {
+  std::string text;
+  if (!PathExists(OldName) || !ReadFileText(OldName, text)) return;
+  if (!text.empty() && text.front() != ';') {
+    if (WriteFileText(LogName, ConvertOldLog(text), false, fcUTF8) && OldName != LogName) DeleteFileLogged(OldName);
+  } else if (OldName != LogName) {
+    MoveFileLogged(OldName, LogName);
+  }
+}
+
 void StartMainLog() {
   const std::string logName = LogFileName();
-  const size_t slash = logName.rfind('/');
-  CreateFolderChain(logName.substr(0, slash + 1));
-  // A log of an older version beside the program moves into the log folder.
-  const std::string old = ProgramFolder() + ProjectInfo(piInternalName) + ".log";
-  std::string text;
-  if (PathExists(old) && ReadFileText(old, text)) {
-    if (!text.empty() && text.front() != ';') {
-      if (WriteFileText(logName, ConvertOldLog(text), false, fcUTF8) && old != logName) DeleteFileLogged(old);
-    } else if (old != logName) {
-      MoveFileLogged(old, logName);
-    }
-  }
+  CreateFolderChain(logName.substr(0, logName.rfind('/') + 1));
+  AdoptOldLog(ProgramFolder() + ProjectInfo(piInternalName) + ".log", logName);
   MainLogHolder() = std::make_unique<TLog>(logName, mlInformation, true);
   SetMainLog(MainLogHolder().get());
   RegisterParam("Log", LogParamDescription(), [](const std::string& Value, int32_t) {

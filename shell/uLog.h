@@ -63,9 +63,13 @@ std::string RotatedLogName(const std::string& FileName, double LastWrite);
 // An old-format log (lines "event TAB text", events of the letters S and F) in the current
 // form, header first; empty lines are dropped.
 std::string ConvertOldLog(std::string_view Text);
+// An older log OldName (beside the program) becomes LogName: a log of the old format
+// (not empty, not beginning with ";") is converted into LogName and deleted; any other is
+// moved over LogName.
+void AdoptOldLog(const std::string& OldName, const std::string& LogName);
 // The level named by a "Log" parameter value: empty gives mlInformation, a text beginning
-// with "0" mlNone, a display name (first letter capital, the rest small) its level, any
-// other text mlInformation.
+// with "0" mlNone, a display name in any letter case its level, any other text
+// mlInformation.
 TMessageLevel LogLevelFromText(const std::string& Text);
 // The description of the "Log" parameter: "Logging level: Log[Confirmation|...|None]".
 std::string LogParamDescription();

@@ -48,9 +48,7 @@ TEST_F(ProjectInfoTest, TheProgramFileCarriesTheBuildsVersionInformation) {
   EXPECT_EQ(ProjectInfo(piOriginalFilename), "vorkle");
   EXPECT_EQ(ProjectInfo(piLegalTrademarks), "");
   EXPECT_TRUE(std::regex_match(ProjectInfo(piRelease), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
-  const std::string web = ProjectInfo(piWeb);
-  ASSERT_FALSE(web.empty());
-  EXPECT_EQ(web.back(), '/');
+  EXPECT_EQ(ProjectInfo(piWeb), "http://update.vorkle.test/");
   EXPECT_EQ(ProjectInfoKey(piEMail), "EMail");
 }
 
