@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git clang
   qt6-base-dev qt6-base-private-dev libgl-dev
   libpng-dev libjpeg62-turbo-dev libgif-dev libtiff-dev zlib1g-dev
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev ca-certificates
   libsdl2-dev libsdl2-mixer-dev libsndfile1-dev sound-theme-freedesktop
   fonts-liberation2 fonts-dejavu-core adwaita-icon-theme
   googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -182,4 +182,6 @@ bool CommandLineNames(const std::string& Line, const std::string& Name) {
   return false;
 }
 
+bool StartMinimized() { return CommandLineNames(ProcessCommandLine(), "Minimized"); }
+
 bool TerminateRequested() { return Table().Terminate; }

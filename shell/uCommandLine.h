@@ -48,5 +48,9 @@ std::string ProcessCommandLine();
 // table is filled).
 bool CommandLineNames(const std::string& Line, const std::string& Name);
 
+// Whether this process's command line asks for "Minimized" (start-up shows no splash window
+// then): CommandLineNames(ProcessCommandLine(), "Minimized").
+bool StartMinimized();
+
 // Set by the "Exit" parameter: the program ends without entering or continuing its event loop.
 bool TerminateRequested();

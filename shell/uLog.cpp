@@ -196,9 +196,8 @@ void StartMainLog() {
   AdoptOldLog(ProgramFolder() + ProjectInfo(piInternalName) + ".log", logName);
   MainLogHolder() = std::make_unique<TLog>(logName, mlInformation, true);
   SetMainLog(MainLogHolder().get());
-  RegisterParam("Log", LogParamDescription(), [](const std::string& Value, int32_t) {
-    if (TLog* log = MainLogFile()) log->SetLoggingLevel(LogLevelFromText(Value));
-  });
+  RegisterParam("Log", LogParamDescription(),
+                [](const std::string& Value, int32_t) { SetMainLogLevel(LogLevelFromText(Value)); });
 }
 
 void FreeMainLog() {
@@ -207,3 +206,14 @@ void FreeMainLog() {
 }
 
 TLog* MainLogFile() { return MainLogHolder().get(); }
+
+std::string MainLogFileName() {
+  const TLog* log = MainLogFile();
+  return log != nullptr && !log->FileName().empty() ? ExpandPath(log->FileName()) : LogFileName();
+}
+
+TMessageLevel MainLogLevel() { return MainLogFile() != nullptr ? MainLogFile()->LoggingLevel() : mlNone; }
+
+void SetMainLogLevel(TMessageLevel Level) {
+  if (TLog* log = MainLogFile()) log->SetLoggingLevel(Level);
+}

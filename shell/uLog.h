@@ -82,3 +82,8 @@ void StartMainLog();
 void FreeMainLog();
 // The main log while it exists (nullptr otherwise).
 TLog* MainLogFile();
+// For the "Log" menu: the running log's file (LogFileName when there is no log or it has no
+// file), and the main log's level (mlNone without a log; setting it without a log does nothing).
+std::string MainLogFileName();
+TMessageLevel MainLogLevel();
+void SetMainLogLevel(TMessageLevel Level);

@@ -147,6 +147,7 @@ TEST_F(CommandLineTest, BuiltInParametersAndTheLogLevel) {
   RegisterBuiltinParams();
   EXPECT_EQ(ParamCount(), 4);
   ASSERT_NE(MainLogFile(), nullptr);
+  EXPECT_EQ(MainLogFileName(), LogFileName());
 
   ReadCommandLine("vorkle -Log=Debug");
   EXPECT_EQ(MainLogFile()->LoggingLevel(), mlDebug);
@@ -188,6 +189,8 @@ TEST_F(CommandLineTest, BuiltInParametersAndTheLogLevel) {
   const std::string logName = MainLogFile()->FileName();
   FreeMainLog();
   EXPECT_EQ(MainLogFile(), nullptr);
+  EXPECT_EQ(MainLogLevel(), mlNone);
+  EXPECT_EQ(MainLogFileName(), LogFileName());
   const std::string text = filetest::ReadAll(logName);
   EXPECT_NE(text.find("\tD\tReading command line: vorkle /LOGwarning\r\n"), std::string::npos);
   EXPECT_EQ(text.find("Reading command line: vorkle -Help"), std::string::npos);  // at mlInformation

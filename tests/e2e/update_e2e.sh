@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# End-to-end runs of the automatic update check at start-up on a private X server. The program
+# under test is built with the web address "http://update.vorkle.test/", a name that never
+# resolves; the test's own server on 127.0.0.1 is its HTTP proxy and publishes "version.txt":
+# newer (the download question; "Yes" opens the archive address), equal, older, "N/A", a "+"
+# suffix, a two-part version, 404, a server that never answers (the start waits at most 3 s)
+# and a 10 MB answer (refused, nothing kept).
+# Usage: update_e2e.sh <program with the test web address>. Exit 77 only without Xvfb.
+set -u
+prog=${1:?program path}
+
+. "$(dirname "$0")/xsession.sh" update-e2e xdotool python3
+
+data=$XDG_CONFIG_HOME/VorkleTeam/Vorkle
+log=$data/Log/Vorkle.log
+ini=$data/Vorkle.ini
+mkdir -p "$data"
+# Every start checks (a period of 0 days).
+printf '\xef\xbb\xbf[Global Options]\r\nCheckForUpdateDaysPeriod=0\r\n' >"$ini"
+
+srv=$work/server
+mkdir -p "$srv"
+echo ok >"$srv/mode"
+python3 "$(dirname "$0")/update_server.py" "$srv" 2>"$work/server.log" &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$srv/port" ] && break; sleep 0.1; done
+[ -s "$srv/port" ] || fail "the test server did not start"
+export http_proxy=http://127.0.0.1:$(cat "$srv/port") no_proxy= NO_PROXY=
+
+# A fake desktop opener records what the program asks it to open.
+mkdir -p "$work/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" >>"%s"\n' "$work/opened" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+export PATH=$work/bin:$PATH
+
+address=http://update.vorkle.test/version.txt
+
+# Lines the log gained since the mark, messages only, of level $1.
+mark() { mark_lines=$(wc -l <"$log" 2>/dev/null || echo 0); }
+new_entries() { tail -n +$((mark_lines + 1)) "$log" | tr -d '\r' | awk -F'\t' -v t="$1" '$2 == t { print $3 }'; }
+
+launch() {
+  mark
+  "$prog" "$@" >"$work/program.log" 2>&1 &
+  app=$!
+  pids+=($app)
+}
+
+close_program() {
+  local wid
+  wid=$(find_window Vorkle 150)
+  [ -n "$wid" ] || fail "no main window ($1)"
+  activate "$wid"
+  xdotool key --clearmodifiers alt+F4
+  for _ in $(seq 200); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$app" 2>/dev/null && fail "the program did not end ($1)"
+  wait "$app" || fail "exit code $? ($1)"
+}
+
+# Answers the dialog titled $1 with key $2.
+answer() {
+  local dlg
+  dlg=$(find_window "$1" 150)
+  [ -n "$dlg" ] || fail "no \"$1\" dialog ($3)"
+  activate "$dlg"
+  xdotool key "$2"
+}
+
+# Published version $1: no question, no message at all (silent at start-up).
+expect_silent() {
+  printf '%s' "$1" >"$srv/version.txt"
+  launch
+  close_program "$1"
+  [ -z "$(new_entries W)$(new_entries I | grep -v '^Started Version\|^Finished$')" ] || fail "a message for published $1"
+  echo "ok: published $1 is silent at start-up"
+}
+
+# Published version $1: the warning about a newer own version.
+expect_older() {
+  printf '%s' "$1" >"$srv/version.txt"
+  launch
+  answer Warning Return "$1"
+  close_program "$1"
+  new_entries W | grep -qxF "You are using newer version 1.1.47.21 that version $1 on the web!" ||
+    fail "no older-version warning for published $1"
+  echo "ok: published $1 warns that the own version is newer"
+}
+
+# Published version $1: the download question, answered with key $2 (Return: Yes, Escape: No).
+expect_question() {
+  printf '%s' "$1" >"$srv/version.txt"
+  rm -f "$work/opened"
+  launch
+  answer Confirmation "$2" "$1"
+  close_program "$1"
+}
+
+requests_before=$(wc -l <"$srv/requests" 2>/dev/null || echo 0)
+expect_question 1.1.47.22 Escape
+sleep 1
+[ ! -e "$work/opened" ] || fail "No opened something: $(cat "$work/opened")"
+[ "$(wc -l <"$srv/requests")" -gt "$requests_before" ] || fail "the server got no request"
+grep -qx /version.txt "$srv/requests" || fail "the request was not for /version.txt"
+echo "ok: a newer build number asks, No does nothing"
+
+expect_question 1.2 Return
+for _ in $(seq 100); do [ -s "$work/opened" ] && break; sleep 0.1; done
+[ "$(cat "$work/opened" 2>/dev/null)" = http://update.vorkle.test/Vorkle.zip ] || fail "Yes opened '$(cat "$work/opened" 2>/dev/null)'"
+echo "ok: a newer two-part version asks, Yes opens the archive address"
+
+expect_silent 1.1.47.21
+expect_silent 1.1.47.21+
+expect_older 1.1.47.20
+expect_older N/A
+
+# Failures: the warning names the reason and the address; nothing is left in the temporary folder.
+temp=$XDG_RUNTIME_DIR/_Vorkle-$(id -u)
+expect_failure() {
+  echo "$1" >"$srv/mode"
+  launch
+  answer Warning Return "$1"
+  close_program "$1"
+  local warning
+  warning=$(new_entries W)
+  echo "$warning" | grep -q "$2" || fail "the $1 warning lacks '$2': $warning"
+  echo "$warning" | grep -qF ", can not receive project version from '$address'!" || fail "the $1 warning does not name the address: $warning"
+  [ -z "$(ls "$temp" 2>/dev/null | grep version)" ] || fail "the $1 answer left $(ls "$temp")"
+  echo "ok: $1 warns: $warning"
+}
+expect_failure 404 404
+expect_failure big 'larger than'
+expect_failure silent 'imed out'
+
+# The silent server holds the start for at most about 3 s: from the start line to the warning.
+started=$(tail -n +$((mark_lines + 1)) "$log" | grep $'\tStarted Version' | cut -f1)
+warned=$(tail -n +$((mark_lines + 1)) "$log" | grep $'\tW\t' | cut -f1)
+held=$(( ($(date -d "$warned" +%s%3N) - $(date -d "$started" +%s%3N)) ))
+[ "$held" -le 3500 ] || fail "a server that never answers held the start for $held ms"
+echo "ok: a server that never answers held the start for $held ms"
