@@ -8,6 +8,7 @@ set -u
 prog=${1:?program path}
 
 . "$(dirname "$0")/xsession.sh" commandline-e2e xdotool xprop
+. "$(dirname "$0")/program_runs.sh"
 
 data=$XDG_CONFIG_HOME/VorkleTeam/Vorkle
 log=$data/Log/Vorkle.log
@@ -15,41 +16,12 @@ ini=$data/Vorkle.ini
 # Not a first run: the user's folder exists (the first-run dialog stays out of these runs).
 mkdir -p "$data"
 
-# Starts the program with the given arguments in the background as $app.
-launch() {
-  "$prog" "$@" >"$work/program.log" 2>&1 &
-  app=$!
-  pids+=($app)
-}
-
-# Closes the main window $wid and waits for the end; fails unless the exit code is 0.
-close_program() {
-  activate "$wid"
-  xdotool key --clearmodifiers alt+F4
-  for _ in $(seq 200); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$app" 2>/dev/null && fail "the program did not end when its window closed"
-  wait "$app"
-  local status=$?
-  [ "$status" -eq 0 ] || fail "the program ended with exit code $status"
-}
-
-# Answers the message dialog titled $1 with Return; fails when it does not appear.
-answer() {
-  local dlg
-  dlg=$(find_window "$1" 150)
-  [ -n "$dlg" ] || fail "no \"$1\" message appeared"
-  activate "$dlg"
-  xdotool key Return
-}
-
 # The log's entries of a level letter, messages only.
 entries() { tr -d '\r' <"$log" | awk -F'\t' -v t="$1" '$2 == t { print $3 }'; }
 
 # --- A start and a close: header, start line with the embedded version, end line.
 launch
-wid=$(find_window Vorkle 150)
-[ -n "$wid" ] || fail "no window named Vorkle appeared"
-close_program
+close_program "a plain start"
 [ "$(head -c 3 "$log" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "the log does not begin with the UTF-8 mark"
 [ "$(sed -n 1p "$log" | tr -d '\r' | sed 's/^\xef\xbb\xbf//')" = $';Local Date Time\tType\tMessage' ] || fail "no header line"
 grep -qP '^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\tI\tStarted Version 1\.1\.47\.21\r$' "$log" || fail "no start line with version 1.1.47.21"
@@ -59,28 +31,18 @@ echo "ok: the log of a start and a close"
 
 # --- "-Log=Debug" adds the debug lines of the run.
 launch -Log=Debug
-wid=$(find_window Vorkle 150)
-[ -n "$wid" ] || fail "no window with -Log=Debug"
-close_program
+close_program -Log=Debug
 entries D | grep -q '^UnregisterRW ' || fail "-Log=Debug wrote no debug lines"
 echo "ok: -Log=Debug adds debug lines"
 
 # --- "-Help" shows the table (lines of several lines are one log line with "\n").
-launch -Help
-answer Information
-wid=$(find_window Vorkle 150)
-[ -n "$wid" ] || fail "no window after the help"
-close_program
+run_answering Information Return -Help
 entries I | grep -qF 'Parameter\tDescription\n------' || fail "the help table is not in the log as one line"
 entries I | grep -qF 'Minimized\t\tMinimizes application\n' || fail "the help table lacks Minimized"
 echo "ok: -Help shows the parameter table, logged on one line"
 
 # --- "-Nonsense" warns and starts.
-launch -Nonsense
-answer Warning
-wid=$(find_window Vorkle 150)
-[ -n "$wid" ] || fail "no window after the warning"
-close_program
+run_answering Warning Return -Nonsense
 entries W | grep -qxF "Illegal 'Nonsense' command line parameter." || fail "no warning about -Nonsense in the log"
 echo "ok: -Nonsense warns and starts"
 
@@ -92,9 +54,14 @@ status=$?
 [ "$(grep -c $'\tFinished' "$log")" -eq $((runs_before + 1)) ] || fail "-Exit did not end normally"
 echo "ok: -Exit ends with 0"
 
-# The window named Vorkle, visible or not.
-any_window() { xdotool search --name '^Vorkle$' 2>/dev/null | head -n1; }
 iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
+# The managed window named Vorkle (one with a window-manager state), visible or not.
+any_window() {
+  local id
+  for id in $(xdotool search --name '^Vorkle$' 2>/dev/null); do
+    xprop -id "$id" WM_STATE 2>/dev/null | grep -q 'window state:' && { echo "$id"; return; }
+  done
+}
 
 # --- "/minimized" opens minimized.
 launch /minimized
@@ -125,10 +92,9 @@ total=0
 for run in 1 2; do
   t0=$(date +%s%N)
   launch
-  wid=$(find_window Vorkle 150)
-  [ -n "$wid" ] || fail "no window in statistics run $run"
+  [ -n "$(find_window Vorkle 150)" ] || fail "no window in statistics run $run"
   sleep 2
-  close_program
+  close_program "statistics run $run"
   total=$((total + ($(date +%s%N) - t0) / 1000000))
 done
 statistic() { tr -d '\r' <"$ini" | sed -n '/^\[Statistics\]/,/^\[/p' | sed -n "s/^$1=//p"; }

@@ -10,6 +10,7 @@ set -u
 prog=${1:?program path}
 
 . "$(dirname "$0")/xsession.sh" update-e2e xdotool python3
+. "$(dirname "$0")/program_runs.sh"
 
 data=$XDG_CONFIG_HOME/VorkleTeam/Vorkle
 log=$data/Log/Vorkle.log
@@ -39,36 +40,10 @@ address=http://update.vorkle.test/version.txt
 mark() { mark_lines=$(wc -l <"$log" 2>/dev/null || echo 0); }
 new_entries() { tail -n +$((mark_lines + 1)) "$log" | tr -d '\r' | awk -F'\t' -v t="$1" '$2 == t { print $3 }'; }
 
-launch() {
-  mark
-  "$prog" "$@" >"$work/program.log" 2>&1 &
-  app=$!
-  pids+=($app)
-}
-
-close_program() {
-  local wid
-  wid=$(find_window Vorkle 150)
-  [ -n "$wid" ] || fail "no main window ($1)"
-  activate "$wid"
-  xdotool key --clearmodifiers alt+F4
-  for _ in $(seq 200); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$app" 2>/dev/null && fail "the program did not end ($1)"
-  wait "$app" || fail "exit code $? ($1)"
-}
-
-# Answers the dialog titled $1 with key $2.
-answer() {
-  local dlg
-  dlg=$(find_window "$1" 150)
-  [ -n "$dlg" ] || fail "no \"$1\" dialog ($3)"
-  activate "$dlg"
-  xdotool key "$2"
-}
-
 # Published version $1: no question, no message at all (silent at start-up).
 expect_silent() {
   printf '%s' "$1" >"$srv/version.txt"
+  mark
   launch
   close_program "$1"
   [ -z "$(new_entries W)$(new_entries I | grep -v '^Started Version\|^Finished$')" ] || fail "a message for published $1"
@@ -78,9 +53,8 @@ expect_silent() {
 # Published version $1: the warning about a newer own version.
 expect_older() {
   printf '%s' "$1" >"$srv/version.txt"
-  launch
-  answer Warning Return "$1"
-  close_program "$1"
+  mark
+  run_answering Warning Return
   new_entries W | grep -qxF "You are using newer version 1.1.47.21 that version $1 on the web!" ||
     fail "no older-version warning for published $1"
   echo "ok: published $1 warns that the own version is newer"
@@ -90,9 +64,8 @@ expect_older() {
 expect_question() {
   printf '%s' "$1" >"$srv/version.txt"
   rm -f "$work/opened"
-  launch
-  answer Confirmation "$2" "$1"
-  close_program "$1"
+  mark
+  run_answering Confirmation "$2"
 }
 
 requests_before=$(wc -l <"$srv/requests" 2>/dev/null || echo 0)
@@ -117,9 +90,8 @@ expect_older N/A
 temp=$XDG_RUNTIME_DIR/_Vorkle-$(id -u)
 expect_failure() {
   echo "$1" >"$srv/mode"
-  launch
-  answer Warning Return "$1"
-  close_program "$1"
+  mark
+  run_answering Warning Return
   local warning
   warning=$(new_entries W)
   echo "$warning" | grep -q "$2" || fail "the $1 warning lacks '$2': $warning"
