@@ -15,13 +15,16 @@
 #include "settings/ufOptions.h"
 #include "shell/uAPI.h"
 #include "shell/uAbout.h"
+#include "shell/uCommandLine.h"
 #include "shell/uCommon.h"
 #include "shell/uDForm.h"
+#include "shell/uLog.h"
 #include "shell/uMenus.h"
 #include "shell/uProjectInfo.h"
 #include "shell/uShortcuts.h"
 #include "shell/uStartup.h"
 #include "shell/uToolButtons.h"
+#include "shell/uUpdate.h"
 
 namespace {
 
@@ -247,9 +250,15 @@ void GlobalOptionChanged(int32_t OptionIndex) {
 }
 
 void InstallCommonMenu() {
-  SetCommonMenuHook(AttachCommonMenu);
   SetFirstRunDialog([] { ShowGlobalOptions(); });
+  // The shell's own services behind common items.
   TCommonServices& Services = CommonServices();
   Services.ShowSplashPreview = [] { PreviewSplash(true); };
   Services.CloseSplash = [] { PreviewSplash(false); };
+  Services.ShowParameters = ShowParams;
+  Services.CheckForUpdateFromMenu = [](std::function<void()> Done) { CheckForUpdateFromMenu(Done); };
+  Services.LogFile = MainLogFileName;
+  Services.LoggingLevel = MainLogLevel;
+  Services.SetLoggingLevel = SetMainLogLevel;
+  SetCommonMenuHook(AttachCommonMenu);
 }

@@ -119,39 +119,40 @@ void CheckForUpdate(bool AnnounceCurrent) {
   AnswerPublishedVersion(GetPublishedVersion(ProjectInfo(piWeb)), AnnounceCurrent);
 }
 
-bool CheckForUpdateFromMenu(const std::function<void(bool Enabled)>& SetItemEnabled) {
+bool CheckForUpdateFromMenu(const std::function<void()>& Done) {
   if (MenuCheckRunning.exchange(true)) return false;
   SetLastUpdate(LocalDateTimeNow());
-  if (!UpdateAddressConfigured()) {
+  auto finish = [Done] {
     MenuCheckRunning = false;
+    if (Done) Done();
+  };
+  if (!UpdateAddressConfigured()) {
     ShowNoAddress();
+    finish();
     return true;
   }
-  if (SetItemEnabled) SetItemEnabled(false);
   const std::string address = VersionFileAddress(ProjectInfo(piWeb));
   const std::string target = TempFolder() + std::string(VersionFileName);
   // The file layer and the messages stay on the GUI thread: the worker only transfers.
   const std::string failure = PrepareDownload(address, target);
-  auto finish = [SetItemEnabled, address, target](const std::string& Failure) {
+  auto answer = [address, target, finish](const std::string& Failure) {
     RunOnGuiThread([&] {
       try {
         AnswerPublishedVersion(PublishedFromDownload(Failure, target, address), true);
       } catch (const std::exception& E) {
         ReportException(E);
       }
-      MenuCheckRunning = false;
-      if (SetItemEnabled) SetItemEnabled(true);
+      finish();
     });
   };
   try {
     RunInThread(
-        [address, target, failure, finish] {
-          finish(failure.empty() ? HttpGetToFile(address, target, MenuCheckLimits) : failure);
+        [address, target, failure, answer] {
+          answer(failure.empty() ? HttpGetToFile(address, target, MenuCheckLimits) : failure);
         },
         "CheckForUpdate");
   } catch (...) {
-    MenuCheckRunning = false;
-    if (SetItemEnabled) SetItemEnabled(true);
+    finish();
     throw;
   }
   return true;

@@ -35,10 +35,11 @@ bool UpdateAddressConfigured();
 // to download it and opens the archive address on Yes, older warns, equal informs only when
 // AnnounceCurrent.
 void CheckForUpdate(bool AnnounceCurrent);
-// The menu command: sets LastUpdate to now, then (with a web address) calls
-// SetItemEnabled(false), fetches the version on a worker thread, answers on the GUI thread
-// and calls SetItemEnabled(true) whatever happened. False while an earlier check runs.
-bool CheckForUpdateFromMenu(const std::function<void(bool Enabled)>& SetItemEnabled = {});
+// The menu command: sets LastUpdate to now, then (with a web address) fetches the version on
+// a worker thread and answers on the GUI thread; Done runs on the GUI thread when the check
+// has ended, whatever happened (at once without a web address, after the information "No
+// update address is configured."). False, without Done, while an earlier check runs.
+bool CheckForUpdateFromMenu(const std::function<void()>& Done = {});
 // True while a menu check runs.
 bool UpdateCheckRunning();
 // Phase 1 of start-up: when AutomaticallyCheckForUpdate is on, the build has a web address

@@ -186,26 +186,27 @@ TEST_F(UpdateTest, TheThreeOutcomesOfTheCheck) {
 
 TEST_F(UpdateTest, TheMenuCheckFetchesOnAWorkerAndAnswersOnTheGuiThread) {
   Publish("1.1.47.21");
-  std::vector<std::pair<bool, bool>> item;  // (enabled, on the GUI thread)
-  auto setItem = [&](bool Enabled) { item.emplace_back(Enabled, QThread::currentThread() == qApp->thread()); };
+  std::vector<bool> done;  // one entry per end: whether it came on the GUI thread
+  auto ended = [&] { done.push_back(QThread::currentThread() == qApp->thread()); };
   SetLastUpdate(0);
   const double before = LocalDateTimeNow();
-  ASSERT_TRUE(CheckForUpdateFromMenu(setItem));
+  ASSERT_TRUE(CheckForUpdateFromMenu(ended));
   EXPECT_GE(LastUpdate(), before);
   EXPECT_TRUE(UpdateCheckRunning());
   // A second request while the first runs is refused.
-  EXPECT_FALSE(CheckForUpdateFromMenu(setItem));
+  EXPECT_FALSE(CheckForUpdateFromMenu(ended));
+  EXPECT_TRUE(done.empty());
   ASSERT_TRUE(WaitForWorkers());
-  EXPECT_EQ(item, (std::vector<std::pair<bool, bool>>{{false, true}, {true, true}}));
+  EXPECT_EQ(done, std::vector<bool>{true});
   EXPECT_EQ(Shown(), std::vector<std::string>{"You are using the latest version 1.1.47.21."});
 
-  // A failure enables the item again too.
-  item.clear();
+  // A failure ends the check too.
+  done.clear();
   Presenter.Shown.clear();
   Server.Serve("/version.txt", {404, ""});
-  ASSERT_TRUE(CheckForUpdateFromMenu(setItem));
+  ASSERT_TRUE(CheckForUpdateFromMenu(ended));
   ASSERT_TRUE(WaitForWorkers());
-  EXPECT_EQ(item, (std::vector<std::pair<bool, bool>>{{false, true}, {true, true}}));
+  EXPECT_EQ(done, std::vector<bool>{true});
   ASSERT_EQ(Presenter.Shown.size(), 1u);
   EXPECT_EQ(Presenter.Shown[0].Level, mlWarning);
   EXPECT_EQ(TempFiles(), std::vector<std::string>{});
