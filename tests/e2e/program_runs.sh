@@ -14,6 +14,11 @@ close_program() {
   local main
   main=$(find_window Vorkle 150)
   [ -n "$main" ] || fail "no main window ($1)"
+  # The splash window (titled with name and version) lies above the main window for a while.
+  for _ in $(seq 150); do
+    [ -z "$(xdotool search --onlyvisible --name '^Vorkle [0-9]' 2>/dev/null)" ] && break
+    sleep 0.1
+  done
   activate "$main"
   xdotool key --clearmodifiers alt+F4
   for _ in $(seq 200); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
