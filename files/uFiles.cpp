@@ -1,5 +1,8 @@
 #include "files/uFiles.h"
 
+#include <strings.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -320,4 +323,17 @@ bool WriteFileBytes(const std::string& FileName, const std::string& Bytes) {
   const bool written = (Bytes.empty() || f.BlockWrite(Bytes.data(), static_cast<uint32_t>(Bytes.size()))) &&
                        f.Truncate();
   return f.Close(true, !written) && written;
+}
+
+std::vector<std::string> FilesInFolder(const std::string& Folder, const std::string& Extension) {
+  std::vector<std::string> Names;
+  ListFolderFiles(Folder, Names);
+  const std::string Suffix = "." + Extension;
+  std::erase_if(Names, [&](const std::string& Name) {
+    return Name.size() <= Suffix.size() ||
+           ::strcasecmp(Name.c_str() + Name.size() - Suffix.size(), Suffix.c_str()) != 0;
+  });
+  std::sort(Names.begin(), Names.end());
+  LogAdd(std::to_string(Names.size()) + " files found in folder " + Folder, mlDebug);
+  return Names;
 }

@@ -74,6 +74,9 @@ std::string ExpandPath(const std::string& FileName);
 std::string ExpandEnvironment(const std::string& Text);
 
 // --- Operations ---
+// The names of the files in Folder whose extension is Extension (without the dot, letter case
+// ignored), sorted by name; none when the folder does not exist. Logs the number found.
+std::vector<std::string> FilesInFolder(const std::string& Folder, const std::string& Extension);
 // Copies Source to Dest (FailIfExists: an existing Dest is an error); a failure asks
 // Retry or Ignore. True when the copy succeeded.
 bool CopyFileLogged(const std::string& Source, const std::string& Dest, bool FailIfExists);

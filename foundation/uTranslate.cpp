@@ -7,6 +7,11 @@ TTranslator& Translator() {
   static TTranslator translator;
   return translator;
 }
+
+TPluralTranslator& PluralTranslator() {
+  static TPluralTranslator translator;
+  return translator;
+}
 }  // namespace
 
 std::string TranslateText(const std::string& Text) {
@@ -15,3 +20,11 @@ std::string TranslateText(const std::string& Text) {
 }
 
 void SetTranslator(TTranslator Translator_) { Translator() = std::move(Translator_); }
+
+std::string TranslatePlural(int64_t Count, const std::string& One, const std::string& Many) {
+  const TPluralTranslator& t = PluralTranslator();
+  if (t) return t(Count, One, Many);
+  return TranslateText(Count == 1 || Count == -1 ? One : Many);
+}
+
+void SetPluralTranslator(TPluralTranslator Translator_) { PluralTranslator() = std::move(Translator_); }

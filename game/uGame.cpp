@@ -173,7 +173,7 @@ void TVorkleGame::UpdateRemainTime() {
 void TVorkleGame::ShowBoard() {
   const int32_t Count = Cubes.Count();
   std::string Text = FormatNumber(Count, nfLocale);
-  Text += " " + TranslateText(std::string("cube") + (Count == 1 || Count == -1 ? "" : "s") + " placed on");
+  Text += " " + TranslatePlural(Count, "cube placed on", "cubes placed on");
   Text += " " + std::to_string(Board.BoardWidth) + "\u00D7" + std::to_string(Board.BoardHeight);
   Text += " " + TranslateText("board") + ".";
   FHost.SetStatusText(BoardPanel, Text);

@@ -365,7 +365,7 @@ std::string SizeToText(TNumberFormat Format, int64_t Bytes) {
   const auto roundedDiv = [](uint64_t X, uint64_t Divisor) { return (X + Divisor / 2) / Divisor; };
   std::string text;
   if (b < K) {
-    text = FormatNumber(int64_t(b), 0, Format) + " " + TranslateText(b == 1 ? "byte" : "bytes");
+    text = FormatNumber(int64_t(b), 0, Format) + " " + TranslatePlural(int64_t(b), "byte", "bytes");
   } else {
     size_t unit = 0;  // index into SizeUnits; divisor K^(unit + 1)
     uint64_t divisor = K;
@@ -420,7 +420,7 @@ std::string MillisecondsToText(TTimeDisplay Display, int32_t Decimals, bool Fixe
       const uint64_t count = rest / uint64_t(unit.Milliseconds);
       if (count == 0) continue;
       AppendDecimal(out, count, 1);
-      out += " " + TranslateText(std::string(count == 1 ? unit.One : unit.Many)) + listSep;
+      out += " " + TranslatePlural(int64_t(count), std::string(unit.One), std::string(unit.Many)) + listSep;
       rest %= uint64_t(unit.Milliseconds);
     }
   }

@@ -105,6 +105,22 @@ std::string EntryOnDisk(const std::string& Folder, const std::string& Name) {
 
 }  // namespace
 
+int32_t ListFolderFiles(const std::string& Folder, std::vector<std::string>& Names) {
+  Names.clear();
+  DIR* dir = ::opendir(Folder.c_str());
+  if (dir == nullptr) return errno;
+  const std::string prefix = Folder.empty() || Folder.back() == '/' ? Folder : Folder + "/";
+  errno = 0;
+  while (const dirent* e = ::readdir(dir)) {
+    struct stat st {};
+    if (::stat((prefix + e->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) Names.emplace_back(e->d_name);
+    errno = 0;
+  }
+  const int32_t error = errno;
+  ::closedir(dir);
+  return error;
+}
+
 std::string CanonicalPath(const std::string& Path) {
   std::unique_ptr<char, decltype(&std::free)> real(::realpath(Path.c_str(), nullptr), &std::free);
   if (!real) return NormalizeLexically(Path);

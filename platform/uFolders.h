@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The absolute name of the running program file (/proc/self/exe); empty when unknown.
 std::string ExecutablePath();
@@ -29,6 +30,9 @@ int32_t SetPathMode(const std::string& Path, uint32_t Mode);
 // Creates a new folder with mode 0700 and a unique name: Prefix followed by six characters.
 // Path receives the name.
 int32_t MakeUniqueFolder(const std::string& Prefix, std::string& Path);
+// The names of the regular files in Folder (links followed), in the order the system lists
+// them.
+int32_t ListFolderFiles(const std::string& Folder, std::vector<std::string>& Names);
 // The name of an existing file as the file system holds it: links, "." and ".." resolved
 // and each component in the letter case stored on disk (which differs from the given one
 // only on case-insensitive file systems). A name that does not exist is returned with

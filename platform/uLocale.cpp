@@ -64,6 +64,11 @@ std::string WithoutTimeZone(const QString& Pattern) {
 
 }  // namespace
 
+std::string SystemLanguageName() {
+  const QLocale locale = LocaleOfCategory("LC_MESSAGES");
+  return QLocale::languageToString(locale.language()).toStdString();
+}
+
 TLocaleValues ReadLocaleValues() {
   const QLocale numeric = LocaleOfCategory("LC_NUMERIC");
   TimeLocale() = LocaleOfCategory("LC_TIME");

@@ -27,6 +27,10 @@ struct TLocaleValues {
 // every call, and the date/time locale it finds is used by FormatLocaleDateTime afterwards.
 TLocaleValues ReadLocaleValues();
 
+// The English name of the user's language ("German", "Czech", "English"), from the locale
+// named by LC_ALL, then LC_MESSAGES, then LANG; "C" for the C locale. Read anew at every call.
+std::string SystemLanguageName();
+
 // A broken-down date and time of the proleptic Gregorian calendar.
 struct TDateTimeParts {
   int32_t Year = 1;

@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include "files/uFiles.h"
+#include "localization/uTranslateForm.h"
 #include "settings/uDIniFile.h"
 #include "shell/uCommon.h"
 
@@ -61,6 +62,7 @@ TDForm::~TDForm() {
 }
 
 void TDForm::FinishCreate() {
+  TranslateForm(*this);
   KeepOnWorkArea();
   if (OnRWOptions) OnRWOptions(*this, false);
 }
@@ -68,8 +70,7 @@ void TDForm::FinishCreate() {
 std::string TDForm::Name() const { return objectName().toStdString(); }
 
 void TDForm::SetCaption(const std::string& Value) {
-  if (Value == FCaption) return;
-  FCaption = Value;
+  if (Value == Caption()) return;
   setWindowTitle(QString::fromStdString(Value));
 }
 

@@ -41,7 +41,7 @@ class TDForm : public QWidget {
   ~TDForm() override;
 
   std::string Name() const;
-  std::string Caption() const { return FCaption; }
+  std::string Caption() const { return windowTitle().toStdString(); }
   void SetCaption(const std::string& Value);
 
   // The window's settings callback; FinishCreate calls it with Save = false.
@@ -76,7 +76,8 @@ class TDForm : public QWidget {
   void AlignControlBottom(QWidget& Control, bool KeepSize) const;
 
  protected:
-  // The end of creation: keeps the window on the work area and loads its settings.
+  // The end of creation: translates the window, keeps it on the work area and loads its
+  // settings.
   void FinishCreate();
 
   void paintEvent(QPaintEvent* Event) override;
@@ -90,7 +91,6 @@ class TDForm : public QWidget {
   // Sets the window icon from FIconFile (once; the file name is cleared).
   void LoadIcon();
 
-  std::string FCaption;
   std::string FIconFile;  // the icon still to be loaded at the first showing
   TDBitmap FBitmapB;
   TColor FLastColor = clNone;

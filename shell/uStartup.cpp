@@ -8,10 +8,12 @@
 #include "files/uWatch.h"
 #include "foundation/uDTimer.h"
 #include "foundation/uDTimerLoop.h"
+#include "localization/uDictionary.h"
 #include "messages/uMessages.h"
 #include "numbers/uOutputFormat.h"
 #include "platform/gui/uAppLoop.h"
 #include "platform/uEnvironment.h"
+#include "platform/uLocale.h"
 #include "settings/uDIniFile.h"
 #include "shell/uCommandLine.h"
 #include "shell/uCommon.h"
@@ -27,6 +29,7 @@ namespace {
 
 struct TShellState {
   std::unique_ptr<TDIniFile> Settings;
+  std::unique_ptr<TDictionary> Dictionary;
   bool FirstRun = false;
   TMainFormHook CommonMenu;
   std::function<void()> FirstRunDialog;
@@ -111,6 +114,9 @@ bool InitializeShell() {
   s.Settings = std::make_unique<TDIniFile>(SettingsFileName());
   SetMainIni(s.Settings.get());
   s.Settings->RegisterRW(TRWOptions::Of<&RWCommon>());
+  // Before any window exists, so that every window is translated when it is created.
+  s.Dictionary = std::make_unique<TDictionary>(DefaultLanguageFolder(), SystemLanguageName());
+  SetDictionary(s.Dictionary.get());
   if (GlobalOptionOn(goShowSplashScreenWhenApplicationStarts) && !StartMinimized()) ShowSplash(true);
   AutomaticCheckForUpdate(LocalDateTimeNow());
   return true;
@@ -143,8 +149,11 @@ void FinalizeShell(std::unique_ptr<TDForm> MainForm) {
   TShellState& s = Shell();
   if (s.Settings != nullptr) s.Settings->UnregisterRW(TRWOptions::Of<&RWCommon>());
   FreeSplash();
+  if (s.Dictionary != nullptr) s.Dictionary->UnregisterRW();
   FreeSoundEvents();
   MainForm.reset();
+  SetDictionary(nullptr);
+  s.Dictionary.reset();
   SetMainIni(nullptr);
   s.Settings.reset();
   DetachTimersFromAppLoop();

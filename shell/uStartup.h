@@ -22,15 +22,17 @@ void SetFirstRunDialog(std::function<void()> Dialog);
 // Phase 1, before the main window exists: the single-instance guard, the log, locale values,
 // the settings file on SettingsFileName (the program's MainIni), the common settings
 // callback, the exception reporter of timers and delayed calls, the activation hooks of
-// timers and the change watcher, and the automatic update check when it is due. False when
+// timers and the change watcher, the dictionary of the chosen language (the translator of
+// every text), and the automatic update check when it is due. False when
 // this process must end at once (exit code 1).
 bool InitializeShell();
 // Phase 2, given the freshly created main window before the event loop: the built-in
 // command-line parameters and the reading of the process's command line.
 void AttachMainForm(TDForm& MainForm);
-// Shutdown, after the event loop: the common settings are saved, the sound events stop and
-// save, the main window is freed (it saves its own settings), then the settings file, which
-// writes itself when changed, and last the log ("Finished").
+// Shutdown, after the event loop: the common settings and the language choice are saved, the
+// sound events stop and save, the main window is freed (it saves its own settings), then the
+// dictionary and the settings file, which writes itself when changed, and last the log
+// ("Finished").
 void FinalizeShell(std::unique_ptr<TDForm> MainForm);
 
 // True when this is the program's first run on this account (its user-data folder did not

@@ -1,0 +1,123 @@
+#include "localization/uTranslateForm.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include "foundation/uTranslate.h"
+#include "localization/uDictionary.h"
+
+namespace {
+
+constexpr const char* MainFormName = "fMain";
+
+bool LanguageChosen() {
+  const TDictionary* D = Dictionary();
+  return D != nullptr && D->ValidLanguage(D->LanguageIndex);
+}
+
+QString Translated(const QString& Text) {
+  if (Text.isEmpty()) return Text;
+  return QString::fromStdString(TranslateText(Text.toStdString()));
+}
+
+// The components a window owns, in creation order: its descendants, except what belongs to
+// a component that is translated as a whole (the items of a menu or combo box, the controls
+// of another window).
+void CollectOwned(QObject& Parent, std::vector<QObject*>& Owned) {
+  for (QObject* Child : Parent.children()) {
+    Owned.push_back(Child);
+    auto* W = qobject_cast<QWidget*>(Child);
+    if (W == nullptr || W->isWindow() || qobject_cast<QMenuBar*>(W) || qobject_cast<QMenu*>(W) ||
+        qobject_cast<QComboBox*>(W))
+      continue;
+    CollectOwned(*Child, Owned);
+  }
+}
+
+// A language name as a menu caption ("&" shown as itself).
+QString MenuCaption(const std::string& Text) { return QString::fromStdString(Text).replace('&', "&&"); }
+
+}  // namespace
+
+void TranslateMenu(QWidget& Menu) {
+  for (QAction* Item : Menu.actions()) {
+    if (!Item->isSeparator()) Item->setText(Translated(Item->text()));
+    if (QMenu* Sub = Item->menu()) TranslateMenu(*Sub);
+  }
+}
+
+void TranslateComponent(QObject& Component) {
+  if (!LanguageChosen()) return;
+  auto* Control = qobject_cast<QWidget*>(&Component);
+  if (Control == nullptr) return;
+  if (!Control->toolTip().isEmpty()) Control->setToolTip(Translated(Control->toolTip()));
+  if (auto* Label = qobject_cast<QLabel*>(Control)) {
+    Label->setText(Translated(Label->text()));
+  } else if (qobject_cast<QMenuBar*>(Control) || qobject_cast<QMenu*>(Control)) {
+    TranslateMenu(*Control);
+  } else if (auto* Check = qobject_cast<QCheckBox*>(Control)) {
+    Check->setText(Translated(Check->text()));
+  } else if (Control->isWindow()) {
+    TranslateForm(*Control);
+  } else if (auto* Button = qobject_cast<QAbstractButton*>(Control)) {
+    Button->setText(Translated(Button->text()));
+  } else if (auto* Combo = qobject_cast<QComboBox*>(Control)) {
+    const int Selected = Combo->currentIndex();
+    for (int i = 0; i < Combo->count(); ++i) Combo->setItemText(i, Translated(Combo->itemText(i)));
+    Combo->setCurrentIndex(Selected);
+  } else if (auto* Tree = qobject_cast<QTreeWidget*>(Control)) {
+    if (QTreeWidgetItem* Header = Tree->headerItem())
+      for (int i = 0; i < Header->columnCount(); ++i) Header->setText(i, Translated(Header->text(i)));
+  } else if (auto* Table = qobject_cast<QTableWidget*>(Control)) {
+    for (int i = 0; i < Table->columnCount(); ++i)
+      if (QTableWidgetItem* Header = Table->horizontalHeaderItem(i)) Header->setText(Translated(Header->text()));
+  }
+}
+
+void TranslateForm(QWidget& Form) {
+  if (!LanguageChosen()) return;
+  if (Form.objectName() != MainFormName) Form.setWindowTitle(Translated(Form.windowTitle()));
+  std::vector<QObject*> Owned;
+  CollectOwned(Form, Owned);
+  for (QObject* Component : Owned) TranslateComponent(*Component);
+}
+
+QMenu* CreateLanguageMenu(QMenu& Parent) {
+  TDictionary* D = Dictionary();
+  if (D == nullptr || D->AvailableLanguageCount() == 0) return nullptr;
+  QMenu* Menu = Parent.addMenu(Translated("Language"));
+  Menu->setObjectName("Language1");
+  auto* Group = new QActionGroup(Menu);
+  Group->setExclusive(true);
+  std::vector<QAction*> Items;
+  for (int32_t Index = EnglishLanguageIndex; Index < D->AvailableLanguageCount(); ++Index) {
+    std::string Caption = D->LanguageName(Index);
+    // English is the program itself: only a language file is marked as the system's.
+    if (Index >= 0 && Index == D->DefaultLanguageIndex) Caption += " (" + TranslateText("Default") + ")";
+    QAction* Item = Menu->addAction(MenuCaption(Caption));
+    Item->setObjectName(QStringLiteral("LanguageItem%1").arg(Index + 1));
+    Item->setCheckable(true);
+    Item->setChecked(Index == D->LanguageIndex);
+    Group->addAction(Item);
+    QObject::connect(Item, &QAction::triggered, Menu, [Index] {
+      if (TDictionary* Current = Dictionary()) Current->LanguageIndex = Index;
+    });
+    Items.push_back(Item);
+  }
+  // A reload of the settings checks the item of the language read.
+  QPointer<QMenu> Guard(Menu);
+  D->OnLanguageLoaded = [Guard, Items](int32_t Index) {
+    if (Guard.isNull()) return;
+    const auto At = static_cast<size_t>(Index - EnglishLanguageIndex);
+    if (At < Items.size()) Items[At]->setChecked(true);
+  };
+  return Menu;
+}

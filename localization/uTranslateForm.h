@@ -1,0 +1,23 @@
+// Translation of whole windows and menus by the program's dictionary, and the "Language"
+// submenu that chooses the language of the next start.
+#pragma once
+
+#include <QMenu>
+#include <QWidget>
+
+// Translates the caption of Form (not of the main window "fMain", which keeps the program's
+// name), then every component it owns, in creation order. Does nothing without a dictionary
+// or in English.
+void TranslateForm(QWidget& Form);
+// Translates one component when a language is chosen: a control's hint, then by the first
+// kind that matches: a label's caption, a menu's item tree, a check box's or button's
+// caption, a window as a whole, every item of a combo box (keeping the selected one), every
+// column caption of a list view.
+void TranslateComponent(QObject& Component);
+// Translates the caption of every item under Menu (a menu or a menu bar), depth first.
+void TranslateMenu(QWidget& Menu);
+// Adds the "Language" submenu to Parent when at least one language file exists: radio items
+// "English" and the languages of the files, the file of the system's language marked
+// "(Default)", the current choice checked. Choosing an item makes it the language of texts translated from
+// then on and of the next start. Returns the submenu, or nullptr when none was added.
+QMenu* CreateLanguageMenu(QMenu& Parent);

@@ -1,0 +1,277 @@
+// Translation of whole windows (the kinds of controls, menus, sub-windows), the windows of
+// the framework when they are created, the main window in the delivered languages, and the
+// "Language" submenu.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <cstdlib>
+#include <memory>
+
+#include "files/uWatch.h"
+#include "foundation/uDTimer.h"
+#include "foundation/uRandom.h"
+#include "game/uMain.h"
+#include "localization/uTranslateForm.h"
+#include "numbers/uOutputFormat.h"
+#include "shell/uCommon.h"
+#include "tests/localization/DictTestKit.h"
+
+namespace {
+
+const char TestLanguage[] =
+    "Settings,Einstellungen\n"
+    "Value,Wert\n"
+    "Sound,Klang\n"
+    "Cancel,Abbrechen\n"
+    "Close the window,Fenster schließen\n"
+    "Previous,Vorherige\n"
+    "Default,Standard\n"
+    "Name,Bezeichnung\n"
+    "Group,Gruppe\n"
+    "File,Datei\n"
+    "New Game,Neues Spiel\n"
+    "Log,Protokoll\n"
+    "View Log File,Protokolldatei anzeigen\n"
+    "Copy,Kopieren\n"
+    "Language,Sprache\n"
+    "Vorkle,Wörkel\n";
+
+class TranslateFormTest : public dicttest::TDictTest {
+ protected:
+  static void SetUpTestSuite() {
+    static int Argc = 1;
+    static char Name[] = "localization_tests";
+    static char* Argv[] = {Name, nullptr};
+    if (QCoreApplication::instance() == nullptr) App = std::make_unique<QApplication>(Argc, Argv);
+  }
+  static void TearDownTestSuite() { App.reset(); }
+
+  // A window with one control of every kind.
+  struct TForm {
+    QWidget Form;
+    QLabel* Label;
+    QCheckBox* Check;
+    QPushButton* Button;
+    QComboBox* Combo;
+    QTreeWidget* Tree;
+    QTableWidget* Table;
+    QGroupBox* Group;
+    QLabel* Inner;
+    QMenuBar* Bar;
+    QMenu* Popup;
+    QWidget* Sub;
+    QLabel* SubLabel;
+
+    explicit TForm(const char* Name) {
+      Form.setObjectName(Name);
+      Form.setWindowTitle("Settings");
+      Label = new QLabel("&Value", &Form);
+      Check = new QCheckBox("Sound", &Form);
+      Button = new QPushButton("&Cancel", &Form);
+      Button->setToolTip("Close the window");
+      Combo = new QComboBox(&Form);
+      Combo->addItems({"Previous", "Default", "Name"});
+      Combo->setCurrentIndex(1);
+      Tree = new QTreeWidget(&Form);
+      Tree->setHeaderLabels({"Name", "Value"});
+      Table = new QTableWidget(1, 2, &Form);
+      Table->setHorizontalHeaderLabels({"Value", "Name"});
+      Group = new QGroupBox("Group", &Form);  // group boxes are not among the kinds
+      Inner = new QLabel("Name", Group);
+      Bar = new QMenuBar(&Form);
+      QMenu* File = Bar->addMenu("&File");
+      File->addAction("New Game");
+      File->addSeparator();
+      File->addMenu("Log")->addAction("View Log File");
+      Popup = new QMenu(&Form);
+      Popup->addAction("Copy");
+      Sub = new QWidget(&Form, Qt::Window);
+      Sub->setWindowTitle("Log");
+      SubLabel = new QLabel("Value", Sub);
+    }
+  };
+
+  static std::unique_ptr<QApplication> App;
+};
+std::unique_ptr<QApplication> TranslateFormTest::App;
+
+std::string S(const QString& Text) { return Text.toStdString(); }
+
+TEST_F(TranslateFormTest, EveryKindOfControlIsTranslated) {
+  AddLanguage("German", TestLanguage);
+  UseSettings("");
+  Open("German");
+  TForm F("fOptions");
+  TranslateForm(F.Form);
+  EXPECT_EQ(S(F.Form.windowTitle()), "Einstellungen");
+  EXPECT_EQ(S(F.Label->text()), "Wert");
+  EXPECT_EQ(S(F.Check->text()), "Klang");
+  EXPECT_EQ(S(F.Button->text()), "Abbrechen");
+  EXPECT_EQ(S(F.Button->toolTip()), "Fenster schließen");
+  ASSERT_EQ(F.Combo->count(), 3);
+  EXPECT_EQ(S(F.Combo->itemText(0)), "Vorherige");
+  EXPECT_EQ(S(F.Combo->itemText(1)), "Standard");
+  EXPECT_EQ(F.Combo->currentIndex(), 1);
+  EXPECT_EQ(S(F.Tree->headerItem()->text(0)), "Bezeichnung");
+  EXPECT_EQ(S(F.Tree->headerItem()->text(1)), "Wert");
+  EXPECT_EQ(S(F.Table->horizontalHeaderItem(0)->text()), "Wert");
+  EXPECT_EQ(S(F.Group->title()), "Group");
+  EXPECT_EQ(S(F.Inner->text()), "Bezeichnung");
+  const QList<QAction*> Top = F.Bar->actions();
+  ASSERT_EQ(Top.size(), 1);
+  EXPECT_EQ(S(Top[0]->text()), "Datei");
+  const QList<QAction*> Items = Top[0]->menu()->actions();
+  ASSERT_EQ(Items.size(), 3);
+  EXPECT_EQ(S(Items[0]->text()), "Neues Spiel");
+  EXPECT_EQ(S(Items[2]->text()), "Protokoll");
+  EXPECT_EQ(S(Items[2]->menu()->actions()[0]->text()), "Protokolldatei anzeigen");
+  EXPECT_EQ(S(F.Popup->actions()[0]->text()), "Kopieren");
+  EXPECT_EQ(S(F.Sub->windowTitle()), "Protokoll");
+  EXPECT_EQ(S(F.SubLabel->text()), "Wert");
+}
+
+TEST_F(TranslateFormTest, MainWindowKeepsItsCaptionAndEnglishChangesNothing) {
+  AddLanguage("German", TestLanguage);
+  UseSettings("");
+  TDictionary& D = Open("German");
+  TForm Main("fMain");
+  Main.Form.setWindowTitle("Vorkle");
+  TranslateForm(Main.Form);
+  EXPECT_EQ(S(Main.Form.windowTitle()), "Vorkle");
+  EXPECT_EQ(S(Main.Label->text()), "Wert");
+
+  D.LanguageIndex = -1;
+  TForm F("fOptions");
+  TranslateForm(F.Form);
+  EXPECT_EQ(S(F.Form.windowTitle()), "Settings");
+  EXPECT_EQ(S(F.Label->text()), "&Value");
+  EXPECT_EQ(S(F.Bar->actions()[0]->text()), "&File");
+  SetDictionary(nullptr);
+  TForm G("fOptions");
+  TranslateForm(G.Form);
+  EXPECT_EQ(S(G.Button->text()), "&Cancel");
+}
+
+TEST_F(TranslateFormTest, FrameworkWindowIsTranslatedWhenCreated) {
+  AddLanguage("German", TestLanguage);
+  UseSettings("");
+  Open("German");
+  class TfTest : public TDForm {
+   public:
+    TfTest() : TDForm("fTest") {
+      SetCaption("Settings");
+      Label = new QLabel("Value", this);
+      FinishCreate();
+    }
+    QLabel* Label;
+  } Form;
+  EXPECT_EQ(Form.Caption(), "Einstellungen");
+  EXPECT_EQ(S(Form.Label->text()), "Wert");
+}
+
+// The main window in the delivered languages: menus, status texts, and its own caption.
+TEST_F(TranslateFormTest, MainWindowSpeaksTheDeliveredLanguages) {
+  const char* Source = std::getenv("VORKLE_SOURCE_DIR");
+  ASSERT_NE(Source, nullptr);
+  const std::string Cubes = std::string(Source) + "/data/Cubes/English 1986 (easy).csv";
+  SetLocaleFormats(TLocaleFormats());
+  ResetGlobalOptions();
+  RandSeed(5);
+  const struct {
+    const char* Language;
+    std::vector<std::string> Menus;
+    const char* Time;
+    const char* Board;
+  } Cases[] = {
+      {"German", {"Datei", "Bearbeiten", "Optionen", "Hilfe"}, "Verbleibende Zeit: 3:00",
+       "16 Würfel, verteilt auf 4×4 Felder."},
+      {"Czech", {"Soubor", "Úpravy", "Možnosti", "Nápověda"}, "Zbývající čas: 3:00",
+       "16 kostek rozmístěných na 4×4 polích."},
+      {"English", {"File", "Edit", "Options", "Help"}, "Remain time: 3:00", "16 cubes placed on 4×4 board."},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Language);
+    UseSettings("[Vorkle Options]\nCubesFileName=" + Cubes + "\n");
+    Dict = std::make_unique<TDictionary>(std::string(Source) + "/data/Languages/", C.Language);
+    SetDictionary(Dict.get());
+    {
+      TfMain Main;
+      EXPECT_EQ(Main.Caption(), "Vorkle");
+      std::vector<std::string> Menus;
+      for (QAction* Menu : Main.MainMenu1().actions()) Menus.push_back(S(Menu->text()));
+      EXPECT_EQ(Menus, C.Menus);
+      EXPECT_EQ(Main.StatusText(0), C.Time);
+      EXPECT_EQ(Main.StatusText(1), C.Board);
+    }
+    Dict.reset();
+    SetDictionary(nullptr);
+    ClearDelayedCalls();
+    WatchClear();
+  }
+}
+
+TEST_F(TranslateFormTest, LanguageMenuChoosesTheLanguageOfTheNextStart) {
+  AddLanguage("Czech", "Default,Výchozí\nLanguage,Jazyk\n");
+  AddLanguage("German", TestLanguage);
+  UseSettings("");
+  TDictionary& D = Open("German");
+  QMenu Options;
+  Options.addAction("Settings");
+  QMenu* Menu = CreateLanguageMenu(Options);
+  ASSERT_NE(Menu, nullptr);
+  EXPECT_EQ(Options.actions().size(), 2);
+  EXPECT_EQ(S(Menu->title()), "Sprache");
+  const QList<QAction*> Items = Menu->actions();
+  ASSERT_EQ(Items.size(), 3);
+  EXPECT_EQ(S(Items[0]->text()), "English");
+  EXPECT_EQ(S(Items[1]->text()), "Czech");
+  EXPECT_EQ(S(Items[2]->text()), "German (Standard)");
+  EXPECT_TRUE(Items[2]->isChecked());
+  EXPECT_EQ(D.Translate("Settings"), "Einstellungen");
+
+  Items[0]->trigger();
+  EXPECT_TRUE(Items[0]->isChecked());
+  EXPECT_FALSE(Items[2]->isChecked());
+  EXPECT_EQ(D.LanguageIndex, -1);
+  EXPECT_EQ(D.Translate("Settings"), "Settings");  // texts translated from now on are English
+  EXPECT_EQ(S(Menu->title()), "Sprache");          // what is shown stays
+  // A reload of the settings checks the stored choice.
+  Ini->WriteString("Options", "Language", "Czech");
+  D.RWLanguage(false);
+  EXPECT_TRUE(Items[1]->isChecked());
+  Items[0]->trigger();
+  EXPECT_EQ(StoredLanguage(), "English");
+}
+
+TEST_F(TranslateFormTest, LanguageMenuMarksOnlyALanguageFileAsDefault) {
+  AddLanguage("German", TestLanguage);
+  for (const char* System : {"English", "English (United States)", "French"}) {
+    SCOPED_TRACE(System);
+    UseSettings("");
+    Open(System);
+    QMenu Options;
+    QMenu* Menu = CreateLanguageMenu(Options);
+    ASSERT_NE(Menu, nullptr);
+    EXPECT_EQ(S(Menu->title()), "Language");
+    for (QAction* Item : Menu->actions()) EXPECT_EQ(Item->text().indexOf("Default"), -1) << S(Item->text());
+    EXPECT_TRUE(Menu->actions()[0]->isChecked());
+    Dict.reset();
+  }
+}
+
+TEST_F(TranslateFormTest, NoLanguageFilesNoLanguageMenu) {
+  UseSettings("");
+  Open("German");
+  QMenu Options;
+  EXPECT_EQ(CreateLanguageMenu(Options), nullptr);
+  EXPECT_TRUE(Options.actions().isEmpty());
+}
+
+}  // namespace
