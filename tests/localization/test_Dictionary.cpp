@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+
 #include "foundation/uTranslate.h"
+#include "platform/uLocale.h"
 #include "tests/localization/DictTestKit.h"
 
 namespace {
@@ -247,6 +250,45 @@ TEST_F(DictionaryTest, FewFormEntriesAreNotSearchedInTexts) {
   EXPECT_EQ(D.Translate("days|few"), "dní|few");
   EXPECT_EQ(D.EntryCount(), 2);
   EXPECT_EQ(D.AIndex.size(), 1u);
+}
+
+TEST(SystemLanguage, NameFollowsTheLocaleVariables) {
+  const struct {
+    const char* All;
+    const char* Messages;
+    const char* Lang;
+    const char* Name;
+  } Cases[] = {
+      {"", "", "de_DE.UTF-8", "German"},
+      {"", "cs_CZ.UTF-8", "de_DE.UTF-8", "Czech"},
+      {"en_US.UTF-8", "cs_CZ.UTF-8", "de_DE.UTF-8", "English"},
+      {"", "", "en_GB.UTF-8", "English"},
+      {"", "", "C", "C"},
+  };
+  const char* Names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+  std::string Saved[3];
+  bool Had[3];
+  for (int i = 0; i < 3; ++i) {
+    const char* V = std::getenv(Names[i]);
+    Had[i] = V != nullptr;
+    Saved[i] = V ? V : "";
+  }
+  for (const auto& C : Cases) {
+    const char* Values[] = {C.All, C.Messages, C.Lang};
+    for (int i = 0; i < 3; ++i) {
+      if (*Values[i])
+        ::setenv(Names[i], Values[i], 1);
+      else
+        ::unsetenv(Names[i]);
+    }
+    EXPECT_EQ(SystemLanguageName(), C.Name) << C.All << "/" << C.Messages << "/" << C.Lang;
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (Had[i])
+      ::setenv(Names[i], Saved[i].c_str(), 1);
+    else
+      ::unsetenv(Names[i]);
+  }
 }
 
 TEST(Capitalize, FirstLetterOfLatinScripts) {

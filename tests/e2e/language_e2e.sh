@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# End-to-end run of the languages on their own X server. A first start with LANG set to
+# de_DE, cs_CZ and en_US shows the menus and status texts in that language (the menu bar and
+# the status bar look different in each, the same at every start in one language), the
+# "Abort Game?" question comes in a window titled in that language, and the settings file
+# keeps the language. Choosing "Options > Language > English" in a German run makes the next
+# question English at once, the settings file holds "Language=English", and the next start
+# with LANG=de_DE looks exactly like the English one.
+# Usage: language_e2e.sh <program>. Exit 77 (skipped) only when Xvfb is not installed.
+set -u
+prog=${1:?program path}
+
+. "$(dirname "$0")/xsession.sh" language-e2e xdotool python3
+
+# A stand-in for the desktop's opener that records what it was asked to open.
+mkdir -p "$work/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$work/opened.txt" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+touch "$work/opened.txt"
+export PATH="$work/bin:$PATH"
+
+# Reads the main window's pixels. "look" prints a hash of the menu bar and of the text of the
+# status bar (the board between them is dealt at random, the background has a random
+# texture); "menus" prints the centre x of
+# each menu title on the menu bar, found as runs of columns holding text.
+strips() {
+  python3 - "$(dirname "$0")" "$wid" "$1" <<'PY'
+import hashlib, struct, sys
+sys.path.insert(0, sys.argv[1])
+import xshot
+window, mode = int(sys.argv[2], 0), sys.argv[3]
+sock = xshot.connect()
+sock.sendall(struct.pack("<BxHI", 14, 2, window))
+head, _ = xshot.reply(sock)
+w, h = struct.unpack("<HH", head[16:20])
+sock.sendall(struct.pack("<BBHIhhHHI", 73, 2, 5, window, 0, 0, w, h, 0xFFFFFFFF))
+head, px = xshot.reply(sock)
+def row(y):
+    return px[4 * w * y: 4 * w * (y + 1)]
+bar, status = 17, 16
+def dark(x, y, limit=250):
+    b, g, r = px[4 * (y * w + x): 4 * (y * w + x) + 3]
+    return r + g + b < limit
+if mode == "look":
+    # The status bar stands on the window's textured background: only its text counts.
+    # (The cores of the letters: their soft edges take colour from the texture.)
+    text = bytes(dark(x, y, 90) for y in range(h - status, h) for x in range(w))
+    print(hashlib.md5(b"".join(row(y) for y in range(bar)) + text).hexdigest())
+    sys.exit(0)
+cols = [any(dark(x, y) for y in range(2, bar - 2)) for x in range(w)]
+runs, start, gap = [], None, 0
+for x, c in enumerate(cols + [False] * 8):
+    if c:
+        if start is None: start = x
+        gap, end = 0, x
+    elif start is not None:
+        gap += 1
+        if gap >= 7:
+            runs.append((start + end) // 2); start = None
+print(" ".join(map(str, runs)))
+PY
+}
+
+settings_file() { find "$XDG_CONFIG_HOME" -name '*.ini' | head -n1; }
+
+# Starts the program with LANG=$1 and waits until its window has settled.
+start_in() {
+  LANG=$1 LC_MESSAGES=$1 start_main_window env -u LC_ALL "$prog"
+  activate "$wid"
+  xdotool mousemove 1020 760
+  sleep 1
+}
+
+# Starts a game, asks to close and answers the question that must come titled $1 (a regular
+# expression) with Return ("Yes"); the program must end with exit code 0.
+close_during_game() {
+  activate "$wid"
+  xdotool key --clearmodifiers ctrl+n
+  sleep 0.5
+  xdotool key --clearmodifiers alt+F4
+  dlg=$(find_window "$1" 50)
+  [ -n "$dlg" ] || fail "no question titled $1"
+  activate "$dlg"
+  xdotool key Return
+  for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$app" 2>/dev/null && fail "the program did not end after the question $1"
+  wait "$app"
+  status=$?
+  [ "$status" -eq 0 ] || fail "exit code $status"
+}
+
+# Closes the program when no game runs.
+close_idle() {
+  activate "$wid"
+  xdotool key --clearmodifiers alt+F4
+  for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$app" 2>/dev/null && fail "the program did not end"
+  wait "$app"
+}
+
+declare -A looks
+for case in "en_US.UTF-8 English ^Confirmation\$" "de_DE.UTF-8 German ^Best.*tigung\$" "cs_CZ.UTF-8 Czech ^Potvrzen.*\$"; do
+  read -r lang name title <<<"$case"
+  rm -rf "${XDG_CONFIG_HOME:?}"/*
+  start_in "$lang"
+  looks[$name]=$(strips look)
+  close_during_game "$title"
+  grep -q "^Language=$name"$'\r'"\?\$" "$(settings_file)" || fail "the settings file does not hold Language=$name"
+  start_in "$lang"
+  [ "$(strips look)" = "${looks[$name]}" ] || fail "a second start in $name looks different"
+  close_idle
+  echo "ok: a start with LANG=$lang speaks $name"
+done
+[ "${looks[English]}" != "${looks[German]}" ] || fail "German looks like English"
+[ "${looks[English]}" != "${looks[Czech]}" ] || fail "Czech looks like English"
+[ "${looks[German]}" != "${looks[Czech]}" ] || fail "Czech looks like German"
+
+# In German (the last first start was Czech: start afresh), choose Options > Language >
+# English. The "Language" submenu's place in the Options menu depends on the items before
+# it, so the items are tried in turn: a wrong item opens no submenu, and its Right moves on
+# to the Help menu, whose first item asks the opener (recorded); the right one opens the
+# submenu, whose first item is English.
+rm -rf "${XDG_CONFIG_HOME:?}"/*
+start_in de_DE.UTF-8
+read -r -a menus <<<"$(strips menus)"
+[ "${#menus[@]}" -eq 4 ] || fail "expected 4 menus on the menu bar, found ${#menus[@]}"
+chosen=
+for k in $(seq 1 10); do
+  before=$(wc -l <"$work/opened.txt")
+  activate "$wid"
+  xdotool mousemove --window "$wid" "${menus[2]}" 9 click 1
+  sleep 0.4
+  for ((i = 0; i < k; i++)); do xdotool key Down; done
+  xdotool key Right
+  sleep 0.3
+  xdotool key Return
+  sleep 1
+  if [ "$(wc -l <"$work/opened.txt")" -eq "$before" ]; then chosen=$k; break; fi
+  xdotool key Escape Escape
+done
+[ -n "$chosen" ] || fail "no item of the Options menu opened the Language submenu"
+# Windows made from now on are English.
+close_during_game '^Confirmation$'
+grep -q "^Language=English"$'\r'"\?\$" "$(settings_file)" || fail "the settings file does not hold Language=English"
+echo "ok: Options > Language > English (item $chosen) makes the next question English and is saved"
+
+start_in de_DE.UTF-8
+[ "$(strips look)" = "${looks[English]}" ] || fail "after choosing English a German start does not look English"
+close_idle
+echo "ok: the next start with LANG=de_DE is English"
