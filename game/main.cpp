@@ -8,6 +8,7 @@
 
 #include "foundation/uRandom.h"
 #include "game/uMain.h"
+#include "localization/uTranslateForm.h"
 #include "messages/uMsgDlg.h"
 #include "platform/gui/uAppLoop.h"
 #include "settings/uGetInt.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     if (!InitializeShell()) return 1;
     SetDocumentOpener([](const std::string& Address) { ShellOpen(Address); });
     InstallCommonMenu();
+    CommonServices().CreateLanguageMenu = CreateLanguageMenu;
     // Sound events: the button sounds first (indexes 0 and 1, off by default), then "Game Over"
     // (index 2) with the desktop's information sound as its default file.
     AddSoundEvents({"BDown", "BUp"}, true);

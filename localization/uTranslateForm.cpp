@@ -45,6 +45,15 @@ void CollectOwned(QObject& Parent, std::vector<QObject*>& Owned) {
 // A language name as a menu caption ("&" shown as itself).
 QString MenuCaption(const std::string& Text) { return QString::fromStdString(Text).replace('&', "&&"); }
 
+// The component name of a language's item: its name reduced to letters, digits and "_",
+// followed by "1" ("English1").
+QString ItemName(const std::string& Language) {
+  std::string Name;
+  for (char C : Language)
+    if ((C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') || C == '_') Name += C;
+  return QString::fromStdString(Name + "1");
+}
+
 }  // namespace
 
 void TranslateMenu(QWidget& Menu) {
@@ -90,34 +99,32 @@ void TranslateForm(QWidget& Form) {
   for (QObject* Component : Owned) TranslateComponent(*Component);
 }
 
-QMenu* CreateLanguageMenu(QMenu& Parent) {
+bool CreateLanguageMenu(QMenu& Language1) {
   TDictionary* D = Dictionary();
-  if (D == nullptr || D->AvailableLanguageCount() == 0) return nullptr;
-  QMenu* Menu = Parent.addMenu(Translated("Language"));
-  Menu->setObjectName("Language1");
-  auto* Group = new QActionGroup(Menu);
+  if (D == nullptr || D->AvailableLanguageCount() == 0) return false;
+  auto* Group = new QActionGroup(&Language1);
   Group->setExclusive(true);
   std::vector<QAction*> Items;
   for (int32_t Index = EnglishLanguageIndex; Index < D->AvailableLanguageCount(); ++Index) {
     std::string Caption = D->LanguageName(Index);
     // English is the program itself: only a language file is marked as the system's.
     if (Index >= 0 && Index == D->DefaultLanguageIndex) Caption += " (" + TranslateText("Default") + ")";
-    QAction* Item = Menu->addAction(MenuCaption(Caption));
-    Item->setObjectName(QStringLiteral("LanguageItem%1").arg(Index + 1));
+    QAction* Item = Language1.addAction(MenuCaption(Caption));
+    Item->setObjectName(ItemName(D->LanguageName(Index)));
     Item->setCheckable(true);
     Item->setChecked(Index == D->LanguageIndex);
     Group->addAction(Item);
-    QObject::connect(Item, &QAction::triggered, Menu, [Index] {
+    QObject::connect(Item, &QAction::triggered, &Language1, [Index] {
       if (TDictionary* Current = Dictionary()) Current->LanguageIndex = Index;
     });
     Items.push_back(Item);
   }
   // A reload of the settings checks the item of the language read.
-  QPointer<QMenu> Guard(Menu);
+  QPointer<QMenu> Guard(&Language1);
   D->OnLanguageLoaded = [Guard, Items](int32_t Index) {
     if (Guard.isNull()) return;
     const auto At = static_cast<size_t>(Index - EnglishLanguageIndex);
     if (At < Items.size()) Items[At]->setChecked(true);
   };
-  return Menu;
+  return true;
 }

@@ -16,8 +16,9 @@ void TranslateForm(QWidget& Form);
 void TranslateComponent(QObject& Component);
 // Translates the caption of every item under Menu (a menu or a menu bar), depth first.
 void TranslateMenu(QWidget& Menu);
-// Adds the "Language" submenu to Parent when at least one language file exists: radio items
-// "English" and the languages of the files, the file of the system's language marked
-// "(Default)", the current choice checked. Choosing an item makes it the language of texts translated from
-// then on and of the next start. Returns the submenu, or nullptr when none was added.
-QMenu* CreateLanguageMenu(QMenu& Parent);
+// Fills Language1, the "Language" submenu, when at least one language file exists: radio
+// items "English" and the languages of the files, the file of the system's language marked
+// "(Default)", the current choice checked. Choosing an item makes it the language of texts
+// translated from then on and of the next start. False (nothing added) without language
+// files.
+bool CreateLanguageMenu(QMenu& Language1);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <set>
 
 namespace textscan {
 
@@ -19,6 +20,10 @@ constexpr std::array<const char*, 32> Sinks = {
     "AddItem",       "MakeLabel",       "QLabel",          "QPushButton",   "QCheckBox",      "QRadioButton",
     "QGroupBox",     "setItemText",     "addItem",         "addItems",      "setHeaderLabels", "setPlaceholderText",
     "insertItem",    "setWhatsThis"};
+
+// Calls whose first argument is a file name: handing on a parameter to them does not make a
+// function show text.
+const std::set<std::string> FileNameSinks = {"ShowFileError", "AskFileRetry"};
 
 // Folders that are not part of the program.
 constexpr std::array<const char*, 5> SkippedFolders = {"tests", "bench", "fuzz", "scripts", "cmake"};
@@ -176,6 +181,70 @@ bool IsParameter(const std::string& S, std::string Argument) {
   return std::regex_search(S, std::regex("string\\s*&\\s*" + Argument + "\\b"));
 }
 
+// The calls that show or translate text, and every function that hands one of its own
+// parameters to such a call ("AddSubMenu(Menu, Name, Caption)" calling
+// "TranslateText(Caption)"), found again until no new one appears.
+std::set<std::string> WithWrappers(const std::map<std::string, std::string>& Sources) {
+  static const std::regex Header(R"(\b(\w+)\s*\(([^;{}()]*)\)\s*(?:const\s*)?(?:override\s*)?(?:noexcept\s*)?\{)");
+  static const std::set<std::string> Statements = {"if", "for", "while", "switch", "catch", "return"};
+  struct TFunction {
+    std::string Name;
+    std::vector<std::string> Parameters;
+    size_t Begin, End;  // the body
+  };
+  std::map<std::string, std::vector<TFunction>> Functions;
+  for (const auto& [File, S] : Sources)
+    for (auto M = std::sregex_iterator(S.begin(), S.end(), Header); M != std::sregex_iterator(); ++M) {
+      if (Statements.count((*M)[1])) continue;
+      TFunction F{(*M)[1], {}, static_cast<size_t>(M->position(0) + M->length(0) - 1), 0};
+      // The text parameters: strings, string views, character pointers.
+      const std::string Params = (*M)[2];
+      static const std::regex Param(R"(([^,]*?)\b(\w+)\s*(?:=[^,]*)?(?:,|$))");
+      static const std::regex TextType(R"(string|char\s*\*|QString)");
+      for (auto P = std::sregex_iterator(Params.begin(), Params.end(), Param); P != std::sregex_iterator(); ++P)
+        if (std::regex_search((*P)[1].str(), TextType)) F.Parameters.push_back((*P)[2]);
+      int Depth = 0;
+      for (size_t J = F.Begin; J < S.size(); ++J) {
+        if (S[J] == '"') {
+          J = QuotedEnd(S, J) - 1;
+          continue;
+        }
+        if (S[J] == '{') ++Depth;
+        if (S[J] == '}' && --Depth == 0) {
+          F.End = J;
+          break;
+        }
+      }
+      Functions[File].push_back(F);
+    }
+  std::set<std::string> Result(Sinks.begin(), Sinks.end());
+  for (bool Grew = true; Grew;) {
+    Grew = false;
+    std::string Alternatives;
+    for (const std::string& Sink : Result) Alternatives += (Alternatives.empty() ? "" : "|") + Sink;
+    const std::regex Call("\\b(" + Alternatives + ")\\s*\\(");
+    for (const auto& [File, S] : Sources)
+      for (const TFunction& F : Functions[File]) {
+        if (Result.count(F.Name)) continue;
+        const std::string Body = S.substr(F.Begin, F.End - F.Begin);
+        for (auto M = std::sregex_iterator(Body.begin(), Body.end(), Call); M != std::sregex_iterator(); ++M) {
+          if (FileNameSinks.count((*M)[1])) continue;
+          // The values inserted into a message ({Name, Section}) are not its text.
+          const std::string Args = std::regex_replace(
+              Arguments(Body, static_cast<size_t>(M->position(0) + M->length(0) - 1)), std::regex(R"(\{[^{}]*\})"), "");
+          const std::vector<std::string> Ids = Identifiers(Args);
+          if (std::any_of(Ids.begin(), Ids.end(), [&](const std::string& Id) {
+                return std::find(F.Parameters.begin(), F.Parameters.end(), Id) != F.Parameters.end();
+              })) {
+            Grew = Result.insert(F.Name).second || Grew;
+            break;
+          }
+        }
+      }
+  }
+  return Result;
+}
+
 }  // namespace
 
 std::string CleanSource(const std::string& S) {
@@ -293,8 +362,9 @@ TScanResult ScanSources(const std::string& SourceDir) {
     if (Seen.insert({Text, Origin}).second) Result.Texts.push_back({Text, Origin});
   };
 
+  const std::set<std::string> AllSinks = WithWrappers(Sources);
   std::string Alternatives;
-  for (const char* Sink : Sinks) Alternatives += std::string(Alternatives.empty() ? "" : "|") + Sink;
+  for (const std::string& Sink : AllSinks) Alternatives += (Alternatives.empty() ? "" : "|") + Sink;
   const std::regex Call("\\b(" + Alternatives + ")\\s*\\(");
   for (const auto& [File, S] : Sources) {
     for (auto M = std::sregex_iterator(S.begin(), S.end(), Call); M != std::sregex_iterator(); ++M) {

@@ -28,8 +28,8 @@ const std::vector<std::string> ComposedTexts = {
     "has been modified", "outside of the application", "Reload it?",  // a watched file changed
     "Reading only",      "Writing only",                                // a short read or write
 };
-// Names that stay as they are in every language.
-const std::set<std::string> Untranslated = {"Vorkle"};
+// Names and markup that stay as they are in every language.
+const std::set<std::string> Untranslated = {"Vorkle", "<a href=\"%1\">%1</a>"};
 
 std::string SourceDir() {
   const char* Dir = std::getenv("VORKLE_SOURCE_DIR");
@@ -123,7 +123,7 @@ TEST_F(LanguageFilesTest, ScannerFindsTheKnownTexts) {
   std::set<std::string> Found;
   for (const auto& T : Scan->Texts) Found.insert(T.Text);
   for (const char* Text : {"Remain time", "New Game", "Abort Game?", "&Yes", "Confirmation", "KiB", "year",
-                           "Time to Close:", "Division by zero", "Game Time", "Show Cube Id", "Language", "Default"})
+                           "Time to Close:", "Division by zero", "Game Time", "Show Cube Id", "&Language", "Default"})
     EXPECT_TRUE(Found.count(Text)) << Text;
   for (const char* Name : {"NewGame1", "LabelMessage", "fMain", "goStartMenuIcon"}) EXPECT_FALSE(Found.count(Name)) << Name;
   const auto HasPair = [&](const std::string& One, const std::string& Many) {
@@ -161,13 +161,17 @@ TEST(TextScanner, FindsTextsInCallsTablesAndOptionNames) {
                      "  ShowWarning(\"Bad %1\", {Name});\n"
                      "  return TranslatePlural(n, One, Many);\n"
                      "}\n"
-                     "void SetCaption(const std::string& Value = \"Declared\");\n");
+                     "void SetCaption(const std::string& Value = \"Declared\");\n"
+                     "QMenu* AddSub(QMenu& Parent, const char* Name, const char* Caption) {\n"
+                     "  return Parent.addMenu(QString::fromStdString(TranslateText(Caption)));\n"
+                     "}\n"
+                     "QMenu* Log1 = AddSub(Options1, \"Log1\", \"Lo&g\");\n");
   filetest::WriteAll(Dir / "tests" / "t.cpp", "TranslateText(\"Only in a test\");\n");
   const textscan::TScanResult R = textscan::ScanSources(Dir.string());
   std::set<std::string> Found;
   for (const auto& T : R.Texts) Found.insert(T.Text);
   EXPECT_EQ(Found, (std::set<std::string>{"mile", "miles", "&Leave", "Show Cube Id", "Zoom &In", "New Game",
-                                          "Line one\nLine two %1", "cube", "cubes", "Bad %1"}));
+                                          "Line one\nLine two %1", "cube", "cubes", "Bad %1", "Lo&g"}));
   ASSERT_EQ(R.Plurals.size(), 2u);
   EXPECT_EQ(R.Unresolved.size(), 1u);
   std::filesystem::remove_all(Dir);

@@ -21,6 +21,7 @@
 #include "localization/uTranslateForm.h"
 #include "numbers/uOutputFormat.h"
 #include "shell/uCommon.h"
+#include "shell/uCommonMenu.h"
 #include "tests/localization/DictTestKit.h"
 
 namespace {
@@ -217,20 +218,52 @@ TEST_F(TranslateFormTest, MainWindowSpeaksTheDeliveredLanguages) {
   }
 }
 
+// The common items join the translated main window in its language, the "Language" submenu
+// among them.
+TEST_F(TranslateFormTest, CommonMenuItemsSpeakTheLanguage) {
+  const char* Source = std::getenv("VORKLE_SOURCE_DIR");
+  ASSERT_NE(Source, nullptr);
+  UseSettings("[Vorkle Options]\nCubesFileName=" + std::string(Source) + "/data/Cubes/English 1986 (easy).csv\n");
+  Dict = std::make_unique<TDictionary>(std::string(Source) + "/data/Languages/", "German");
+  SetDictionary(Dict.get());
+  CommonServices().CreateLanguageMenu = CreateLanguageMenu;
+  {
+    TfMain Main;
+    AddCommonMenuItems(Main.MainMenu1());
+    const auto Text = [&](const char* Name) {
+      QAction* Item = Main.findChild<QAction*>(Name);
+      return Item != nullptr ? S(Item->text()) : std::string("<none>");
+    };
+    EXPECT_EQ(Text("Exit1"), "Beenden");
+    EXPECT_EQ(Text("ViewIniFile1"), "Optionsdatei anzeigen");
+    EXPECT_EQ(Text("Log1"), "Protokoll");
+    EXPECT_EQ(Text("ViewLogFile1"), "Protokolldatei anzeigen");
+    EXPECT_EQ(Text("Messages1"), "Meldungen anzeigen...");
+    EXPECT_EQ(Text("Language1"), "Sprache");
+    auto* Language1 = Main.findChild<QMenu*>("Language1");
+    ASSERT_NE(Language1, nullptr);
+    std::vector<std::string> Items;
+    for (QAction* Item : Language1->actions()) Items.push_back(S(Item->text()));
+    EXPECT_EQ(Items, (std::vector<std::string>{"English", "Czech", "German (Standard)"}));
+    EXPECT_TRUE(Language1->actions()[2]->isChecked());
+  }
+  CommonServices().CreateLanguageMenu = nullptr;
+  ClearDelayedCalls();
+  WatchClear();
+}
+
 TEST_F(TranslateFormTest, LanguageMenuChoosesTheLanguageOfTheNextStart) {
   AddLanguage("Czech", "Default,Výchozí\nLanguage,Jazyk\n");
   AddLanguage("German", TestLanguage);
   UseSettings("");
   TDictionary& D = Open("German");
-  QMenu Options;
-  Options.addAction("Settings");
-  QMenu* Menu = CreateLanguageMenu(Options);
-  ASSERT_NE(Menu, nullptr);
-  EXPECT_EQ(Options.actions().size(), 2);
-  EXPECT_EQ(S(Menu->title()), "Sprache");
+  QMenu Language1;
+  QMenu* Menu = &Language1;
+  ASSERT_TRUE(CreateLanguageMenu(Language1));
   const QList<QAction*> Items = Menu->actions();
   ASSERT_EQ(Items.size(), 3);
   EXPECT_EQ(S(Items[0]->text()), "English");
+  EXPECT_EQ(S(Items[2]->objectName()), "German1");
   EXPECT_EQ(S(Items[1]->text()), "Czech");
   EXPECT_EQ(S(Items[2]->text()), "German (Standard)");
   EXPECT_TRUE(Items[2]->isChecked());
@@ -241,7 +274,6 @@ TEST_F(TranslateFormTest, LanguageMenuChoosesTheLanguageOfTheNextStart) {
   EXPECT_FALSE(Items[2]->isChecked());
   EXPECT_EQ(D.LanguageIndex, -1);
   EXPECT_EQ(D.Translate("Settings"), "Settings");  // texts translated from now on are English
-  EXPECT_EQ(S(Menu->title()), "Sprache");          // what is shown stays
   // A reload of the settings checks the stored choice.
   Ini->WriteString("Options", "Language", "Czech");
   D.RWLanguage(false);
@@ -256,22 +288,21 @@ TEST_F(TranslateFormTest, LanguageMenuMarksOnlyALanguageFileAsDefault) {
     SCOPED_TRACE(System);
     UseSettings("");
     Open(System);
-    QMenu Options;
-    QMenu* Menu = CreateLanguageMenu(Options);
-    ASSERT_NE(Menu, nullptr);
-    EXPECT_EQ(S(Menu->title()), "Language");
+    QMenu Language1;
+    QMenu* Menu = &Language1;
+    ASSERT_TRUE(CreateLanguageMenu(Language1));
     for (QAction* Item : Menu->actions()) EXPECT_EQ(Item->text().indexOf("Default"), -1) << S(Item->text());
     EXPECT_TRUE(Menu->actions()[0]->isChecked());
     Dict.reset();
   }
 }
 
-TEST_F(TranslateFormTest, NoLanguageFilesNoLanguageMenu) {
+TEST_F(TranslateFormTest, NoLanguageFilesNoLanguageItems) {
   UseSettings("");
   Open("German");
-  QMenu Options;
-  EXPECT_EQ(CreateLanguageMenu(Options), nullptr);
-  EXPECT_TRUE(Options.actions().isEmpty());
+  QMenu Language1;
+  EXPECT_FALSE(CreateLanguageMenu(Language1));
+  EXPECT_TRUE(Language1.actions().isEmpty());
 }
 
 }  // namespace
