@@ -19,9 +19,8 @@ chmod +x "$work/bin/xdg-open"
 touch "$work/opened.txt"
 export PATH="$work/bin:$PATH"
 
-# Reads the main window's pixels. "look" prints a hash of the menu bar and of the text of the
-# status bar (the board between them is dealt at random, the background has a random
-# texture); "menus" prints the centre x of
+# Reads the main window's pixels. "look" prints a hash of the texts of the menu bar and of the
+# status bar (the board between them is dealt at random); "menus" prints the centre x of
 # each menu title on the menu bar, found as runs of columns holding text.
 strips() {
   python3 - "$(dirname "$0")" "$wid" "$1" <<'PY'
@@ -35,17 +34,15 @@ head, _ = xshot.reply(sock)
 w, h = struct.unpack("<HH", head[16:20])
 sock.sendall(struct.pack("<BBHIhhHHI", 73, 2, 5, window, 0, 0, w, h, 0xFFFFFFFF))
 head, px = xshot.reply(sock)
-def row(y):
-    return px[4 * w * y: 4 * w * (y + 1)]
 bar, status = 17, 16
 def dark(x, y, limit=250):
     b, g, r = px[4 * (y * w + x): 4 * (y * w + x) + 3]
     return r + g + b < limit
 if mode == "look":
-    # The status bar stands on the window's textured background: only its text counts.
-    # (The cores of the letters: their soft edges take colour from the texture.)
-    text = bytes(dark(x, y, 90) for y in range(h - status, h) for x in range(w))
-    print(hashlib.md5(b"".join(row(y) for y in range(bar)) + text).hexdigest())
+    # Both bars stand on backgrounds with a random texture: only their texts count, the
+    # cores of the letters (their soft edges take colour from the texture).
+    rows = list(range(bar)) + list(range(h - status, h))
+    print(hashlib.md5(bytes(dark(x, y, 90) for y in rows for x in range(w))).hexdigest())
     sys.exit(0)
 cols = [any(dark(x, y) for y in range(2, bar - 2)) for x in range(w)]
 runs, start, gap = [], None, 0

@@ -42,6 +42,9 @@ export QT_QPA_PLATFORM=xcb
 # Sounds go to SDL's silent driver, never to the machine's speakers (a script that listens
 # chooses the disk driver itself).
 export SDL_AUDIODRIVER=dummy
+# The program speaks the desktop's language: the scripts look for English texts.
+unset LC_ALL LC_MESSAGES
+export LANG=C.UTF-8
 
 # A free display number, chosen by the server itself.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &

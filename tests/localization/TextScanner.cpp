@@ -8,6 +8,8 @@
 #include <regex>
 #include <set>
 
+#include "numbers/uCharTable.h"
+
 namespace textscan {
 
 namespace {
@@ -41,19 +43,6 @@ size_t QuotedEnd(const std::string& S, size_t I) {
   return std::min(J + 1, S.size());
 }
 
-void AppendUtf8(std::string& Out, uint32_t C) {
-  if (C < 0x80) {
-    Out += static_cast<char>(C);
-  } else if (C < 0x800) {
-    Out += static_cast<char>(0xC0 | (C >> 6));
-    Out += static_cast<char>(0x80 | (C & 0x3F));
-  } else {
-    Out += static_cast<char>(0xE0 | (C >> 12));
-    Out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-    Out += static_cast<char>(0x80 | (C & 0x3F));
-  }
-}
-
 std::string Decode(const std::string& Body) {
   std::string Out;
   for (size_t i = 0; i < Body.size(); ++i) {
@@ -67,7 +56,7 @@ std::string Decode(const std::string& Body) {
     } else if (E == 't') {
       Out += '\t';
     } else if (E == 'u' && i + 4 < Body.size()) {
-      AppendUtf8(Out, static_cast<uint32_t>(std::stoul(Body.substr(i + 1, 4), nullptr, 16)));
+      Out += EncodeCodePoint(static_cast<char32_t>(std::stoul(Body.substr(i + 1, 4), nullptr, 16)));
       i += 4;
     } else {
       Out += E;
@@ -76,35 +65,27 @@ std::string Decode(const std::string& Body) {
   return Out;
 }
 
-// The text from the "(" at Open to its matching ")".
-std::string Arguments(const std::string& S, size_t Open) {
-  int Depth = 0;
-  for (size_t J = Open; J < S.size();) {
-    if (S[J] == '"') {
-      J = QuotedEnd(S, J);
-      continue;
-    }
-    if (S[J] == '(') ++Depth;
-    if (S[J] == ')' && --Depth == 0) return S.substr(Open, J - Open + 1);
-    ++J;
-  }
-  return S.substr(Open);
-}
-
-// The text from the "{" or "\"" at Start to the end of the initializer.
-std::string Initializer(const std::string& S, size_t Start) {
-  if (S[Start] == '"') return S.substr(Start, QuotedEnd(S, Start) - Start);
+// The text from the bracket Open at Start to its matching Close (literals skipped).
+std::string Enclosed(const std::string& S, size_t Start, char Open, char Close) {
   int Depth = 0;
   for (size_t J = Start; J < S.size();) {
     if (S[J] == '"') {
       J = QuotedEnd(S, J);
       continue;
     }
-    if (S[J] == '{') ++Depth;
-    if (S[J] == '}' && --Depth == 0) return S.substr(Start, J - Start + 1);
+    if (S[J] == Open) ++Depth;
+    if (S[J] == Close && --Depth == 0) return S.substr(Start, J - Start + 1);
     ++J;
   }
   return S.substr(Start);
+}
+
+// A call's arguments: the text from the "(" at Open to its matching ")".
+std::string Arguments(const std::string& S, size_t Open) { return Enclosed(S, Open, '(', ')'); }
+
+// The text from the "{" or "\"" at Start to the end of the initializer.
+std::string Initializer(const std::string& S, size_t Start) {
+  return S[Start] == '"' ? S.substr(Start, QuotedEnd(S, Start) - Start) : Enclosed(S, Start, '{', '}');
 }
 
 bool HasTwoLetters(const std::string& Text) {

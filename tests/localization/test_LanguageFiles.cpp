@@ -17,6 +17,7 @@
 #include "files/uCSVFile.h"
 #include "files/uFiles.h"
 #include "localization/uDictionary.h"
+#include "platform/uCharset.h"
 #include "tests/files/FileTestKit.h"
 #include "tests/localization/TextScanner.h"
 
@@ -44,18 +45,6 @@ std::string Lower(std::string Text) {
   return Text;
 }
 
-bool ValidUtf8(const std::string& Text) {
-  for (size_t i = 0; i < Text.size();) {
-    const auto C = static_cast<unsigned char>(Text[i]);
-    const size_t Len = C < 0x80 ? 1 : (C & 0xE0) == 0xC0 ? 2 : (C & 0xF0) == 0xE0 ? 3 : (C & 0xF8) == 0xF0 ? 4 : 0;
-    if (Len == 0 || i + Len > Text.size()) return false;
-    for (size_t k = 1; k < Len; ++k)
-      if ((static_cast<unsigned char>(Text[i + k]) & 0xC0) != 0x80) return false;
-    i += Len;
-  }
-  return true;
-}
-
 std::multiset<std::string> Placeholders(const std::string& Text) {
   std::multiset<std::string> Result;
   for (size_t i = 0; i + 1 < Text.size(); ++i)
@@ -77,7 +66,7 @@ std::vector<TLanguageFile> DeliveredLanguages() {
     L.Name = File.substr(0, File.size() - 4);
     std::string Bytes = filetest::ReadAll(LanguageDir() + File);
     if (Bytes.starts_with("\xEF\xBB\xBF")) Bytes.erase(0, 3);
-    if (!ValidUtf8(Bytes)) L.Problems.push_back("the file is not UTF-8");
+    if (!IsValidUtf8(Bytes)) L.Problems.push_back("the file is not UTF-8");
     size_t Start = 0, LineNo = 0;
     TArrayOfString Fields;
     while (Start < Bytes.size()) {
