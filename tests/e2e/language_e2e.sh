@@ -58,6 +58,18 @@ print(" ".join(map(str, runs)))
 PY
 }
 
+# The look once two readings half a second apart agree (the window has finished painting).
+settled_look() {
+  local prev= cur=
+  for _ in $(seq 30); do
+    cur=$(strips look)
+    [ "$cur" = "$prev" ] && break
+    prev=$cur
+    sleep 0.5
+  done
+  echo "$cur"
+}
+
 settings_file() { find "$XDG_CONFIG_HOME" -name '*.ini' | head -n1; }
 
 # Starts the program with LANG=$1 and waits until its window has settled.
@@ -100,11 +112,11 @@ for case in "en_US.UTF-8 English ^Confirmation\$" "de_DE.UTF-8 German ^Best.*tig
   read -r lang name title <<<"$case"
   rm -rf "${XDG_CONFIG_HOME:?}"/*
   start_in "$lang"
-  looks[$name]=$(strips look)
+  looks[$name]=$(settled_look)
   close_during_game "$title"
   grep -q "^Language=$name"$'\r'"\?\$" "$(settings_file)" || fail "the settings file does not hold Language=$name"
   start_in "$lang"
-  [ "$(strips look)" = "${looks[$name]}" ] || fail "a second start in $name looks different"
+  [ "$(settled_look)" = "${looks[$name]}" ] || fail "a second start in $name looks different"
   close_idle
   echo "ok: a start with LANG=$lang speaks $name"
 done
@@ -142,6 +154,6 @@ grep -q "^Language=English"$'\r'"\?\$" "$(settings_file)" || fail "the settings 
 echo "ok: Options > Language > English (item $chosen) makes the next question English and is saved"
 
 start_in de_DE.UTF-8
-[ "$(strips look)" = "${looks[English]}" ] || fail "after choosing English a German start does not look English"
+[ "$(settled_look)" = "${looks[English]}" ] || fail "after choosing English a German start does not look English"
 close_idle
 echo "ok: the next start with LANG=de_DE is English"
