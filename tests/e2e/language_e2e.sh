@@ -19,12 +19,12 @@ chmod +x "$work/bin/xdg-open"
 touch "$work/opened.txt"
 export PATH="$work/bin:$PATH"
 
-# Reads the main window's pixels. "look" prints a hash of the texts of the menu bar and of the
-# status bar (the board between them is dealt at random); "menus" prints the centre x of
+# Reads the main window's pixels. "look" prints the letters of the menu bar and of the status
+# bar as rows of "#" and "." (the board between them is dealt at random); "menus" prints the centre x of
 # each menu title on the menu bar, found as runs of columns holding text.
 strips() {
   python3 - "$(dirname "$0")" "$wid" "$1" <<'PY'
-import hashlib, struct, sys
+import struct, sys
 sys.path.insert(0, sys.argv[1])
 import xshot
 window, mode = int(sys.argv[2], 0), sys.argv[3]
@@ -41,8 +41,8 @@ def dark(x, y, limit=250):
 if mode == "look":
     # Both bars stand on backgrounds with a random texture: only their texts count, the
     # cores of the letters (their soft edges take colour from the texture).
-    rows = list(range(bar)) + list(range(h - status, h))
-    print(hashlib.md5(bytes(dark(x, y, 90) for y in rows for x in range(w))).hexdigest())
+    for y in list(range(bar)) + list(range(h - status, h)):
+        print("".join("#" if dark(x, y, 90) else "." for x in range(w)))
     sys.exit(0)
 cols = [any(dark(x, y) for y in range(2, bar - 2)) for x in range(w)]
 runs, start, gap = [], None, 0
@@ -58,8 +58,9 @@ print(" ".join(map(str, runs)))
 PY
 }
 
-# The look once two readings half a second apart agree (the window has finished painting).
-settled_look() {
+# Saves the look in the file $1 once two readings half a second apart agree (the window has
+# finished painting).
+save_look() {
   local prev= cur=
   for _ in $(seq 30); do
     cur=$(strips look)
@@ -67,10 +68,26 @@ settled_look() {
     prev=$cur
     sleep 0.5
   done
-  echo "$cur"
+  echo "$cur" >"$1"
 }
 
-settings_file() { find "$XDG_CONFIG_HOME" -name '*.ini' | head -n1; }
+# The number of pixels in which the looks saved in the files $1 and $2 differ. The soft edges
+# of letters on a textured background come out a little differently at every start, so looks
+# a few pixels apart are the same look; different texts differ in hundreds.
+look_distance() {
+  python3 -c 'import sys
+a, b = (open(f).read() for f in sys.argv[1:3])
+print(sum(x != y for x, y in zip(a, b)) + abs(len(a) - len(b)))' "$1" "$2"
+}
+same_look() { [ "$(look_distance "$1" "$2")" -le 12 ]; }
+
+# Fails with MESSAGE $2 unless the window looks as saved in the file $1.
+expect_look() {
+  save_look "$work/look-now.txt"
+  same_look "$1" "$work/look-now.txt" && return
+  diff "$1" "$work/look-now.txt" | cut -c1-160 | head -20
+  fail "$2 ($(look_distance "$1" "$work/look-now.txt") pixels)"
+}
 
 # Starts the program with LANG=$1 and waits until its window has settled.
 start_in() {
@@ -107,29 +124,50 @@ close_idle() {
   wait "$app"
 }
 
+# The settings file's place: the user-data folder that a start creates at once (named after
+# the program's internal name, like the file in it). That first start is ended there; the
+# later ones are no first runs, and begin from a settings file that only turns the splash
+# window off (it would cover the main window on the screen), so the language is still chosen
+# as on a first start.
+"$prog" >"$work/program.log" 2>&1 &
+first=$!
+pids+=($first)
+folder=
+for _ in $(seq 150); do
+  folder=$(find "$XDG_CONFIG_HOME" -mindepth 2 -maxdepth 2 -type d | head -n1)
+  [ -n "$folder" ] && break
+  sleep 0.1
+done
+kill "$first" 2>/dev/null
+wait "$first" 2>/dev/null
+[ -n "$folder" ] || fail "the program made no user-data folder"
+ini=$folder/$(basename "$folder").ini
+fresh_settings() { printf '[Global Options]\r\nShowSplashScreenWhenApplicationStarts=0\r\n' >"$ini"; }
+
 declare -A looks
 for case in "en_US.UTF-8 English ^Confirmation\$" "de_DE.UTF-8 German ^Best.*tigung\$" "cs_CZ.UTF-8 Czech ^Potvrzen.*\$"; do
   read -r lang name title <<<"$case"
-  rm -rf "${XDG_CONFIG_HOME:?}"/*
+  fresh_settings
   start_in "$lang"
-  looks[$name]=$(settled_look)
+  looks[$name]=$work/look-$name.txt
+  save_look "${looks[$name]}"
   close_during_game "$title"
-  grep -q "^Language=$name"$'\r'"\?\$" "$(settings_file)" || fail "the settings file does not hold Language=$name"
+  grep -q "^Language=$name"$'\r'"\?\$" "$ini" || fail "the settings file does not hold Language=$name"
   start_in "$lang"
-  [ "$(settled_look)" = "${looks[$name]}" ] || fail "a second start in $name looks different"
+  expect_look "${looks[$name]}" "a second start in $name looks different"
   close_idle
   echo "ok: a start with LANG=$lang speaks $name"
 done
-[ "${looks[English]}" != "${looks[German]}" ] || fail "German looks like English"
-[ "${looks[English]}" != "${looks[Czech]}" ] || fail "Czech looks like English"
-[ "${looks[German]}" != "${looks[Czech]}" ] || fail "Czech looks like German"
+same_look "${looks[English]}" "${looks[German]}" && fail "German looks like English"
+same_look "${looks[English]}" "${looks[Czech]}" && fail "Czech looks like English"
+same_look "${looks[German]}" "${looks[Czech]}" && fail "Czech looks like German"
 
 # In German (the last first start was Czech: start afresh), choose Options > Language >
 # English. The "Language" submenu's place in the Options menu depends on the items before
 # it, so the items are tried in turn: a wrong item opens no submenu, and its Right moves on
 # to the Help menu, whose first item asks the opener (recorded); the right one opens the
 # submenu, whose first item is English.
-rm -rf "${XDG_CONFIG_HOME:?}"/*
+fresh_settings
 start_in de_DE.UTF-8
 read -r -a menus <<<"$(strips menus)"
 [ "${#menus[@]}" -eq 4 ] || fail "expected 4 menus on the menu bar, found ${#menus[@]}"
@@ -150,10 +188,10 @@ done
 [ -n "$chosen" ] || fail "no item of the Options menu opened the Language submenu"
 # Windows made from now on are English.
 close_during_game '^Confirmation$'
-grep -q "^Language=English"$'\r'"\?\$" "$(settings_file)" || fail "the settings file does not hold Language=English"
+grep -q "^Language=English"$'\r'"\?\$" "$ini" || fail "the settings file does not hold Language=English"
 echo "ok: Options > Language > English (item $chosen) makes the next question English and is saved"
 
 start_in de_DE.UTF-8
-[ "$(settled_look)" = "${looks[English]}" ] || fail "after choosing English a German start does not look English"
+expect_look "${looks[English]}" "after choosing English a German start does not look English"
 close_idle
 echo "ok: the next start with LANG=de_DE is English"
