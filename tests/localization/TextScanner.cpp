@@ -162,15 +162,16 @@ bool IsParameter(const std::string& S, std::string Argument) {
   return std::regex_search(S, std::regex("string\\s*&\\s*" + Argument + "\\b"));
 }
 
-// The calls that show or translate text, and every function that hands one of its own
+// The calls that show or translate text, and every function that hands one of its own text
 // parameters to such a call ("AddSubMenu(Menu, Name, Caption)" calling
-// "TranslateText(Caption)"), found again until no new one appears.
-std::set<std::string> WithWrappers(const std::map<std::string, std::string>& Sources) {
+// "TranslateText(Caption)"), found again until no new one appears; with each function, the
+// positions of its arguments that carry text (none listed: all of them).
+std::map<std::string, std::set<size_t>> WithWrappers(const std::map<std::string, std::string>& Sources) {
   static const std::regex Header(R"(\b(\w+)\s*\(([^;{}()]*)\)\s*(?:const\s*)?(?:override\s*)?(?:noexcept\s*)?\{)");
   static const std::set<std::string> Statements = {"if", "for", "while", "switch", "catch", "return"};
   struct TFunction {
     std::string Name;
-    std::vector<std::string> Parameters;
+    std::vector<std::pair<std::string, size_t>> Parameters;  // text parameters and their positions
     size_t Begin, End;  // the body
   };
   std::map<std::string, std::vector<TFunction>> Functions;
@@ -182,8 +183,9 @@ std::set<std::string> WithWrappers(const std::map<std::string, std::string>& Sou
       const std::string Params = (*M)[2];
       static const std::regex Param(R"(([^,]*?)\b(\w+)\s*(?:=[^,]*)?(?:,|$))");
       static const std::regex TextType(R"(string|char\s*\*|QString)");
-      for (auto P = std::sregex_iterator(Params.begin(), Params.end(), Param); P != std::sregex_iterator(); ++P)
-        if (std::regex_search((*P)[1].str(), TextType)) F.Parameters.push_back((*P)[2]);
+      size_t Position = 0;
+      for (auto P = std::sregex_iterator(Params.begin(), Params.end(), Param); P != std::sregex_iterator(); ++P, ++Position)
+        if (std::regex_search((*P)[1].str(), TextType)) F.Parameters.emplace_back((*P)[2], Position);
       int Depth = 0;
       for (size_t J = F.Begin; J < S.size(); ++J) {
         if (S[J] == '"') {
@@ -198,11 +200,12 @@ std::set<std::string> WithWrappers(const std::map<std::string, std::string>& Sou
       }
       Functions[File].push_back(F);
     }
-  std::set<std::string> Result(Sinks.begin(), Sinks.end());
+  std::map<std::string, std::set<size_t>> Result;
+  for (const char* Sink : Sinks) Result[Sink];
   for (bool Grew = true; Grew;) {
     Grew = false;
     std::string Alternatives;
-    for (const std::string& Sink : Result) Alternatives += (Alternatives.empty() ? "" : "|") + Sink;
+    for (const auto& [Sink, Positions] : Result) Alternatives += (Alternatives.empty() ? "" : "|") + Sink;
     const std::regex Call("\\b(" + Alternatives + ")\\s*\\(");
     for (const auto& [File, S] : Sources)
       for (const TFunction& F : Functions[File]) {
@@ -214,12 +217,12 @@ std::set<std::string> WithWrappers(const std::map<std::string, std::string>& Sou
           const std::string Args = std::regex_replace(
               Arguments(Body, static_cast<size_t>(M->position(0) + M->length(0) - 1)), std::regex(R"(\{[^{}]*\})"), "");
           const std::vector<std::string> Ids = Identifiers(Args);
-          if (std::any_of(Ids.begin(), Ids.end(), [&](const std::string& Id) {
-                return std::find(F.Parameters.begin(), F.Parameters.end(), Id) != F.Parameters.end();
-              })) {
-            Grew = Result.insert(F.Name).second || Grew;
-            break;
-          }
+          std::set<size_t> Positions;
+          for (const auto& [Name, Position] : F.Parameters)
+            if (std::find(Ids.begin(), Ids.end(), Name) != Ids.end()) Positions.insert(Position);
+          if (Positions.empty()) continue;
+          Result[F.Name].insert(Positions.begin(), Positions.end());
+          Grew = true;
         }
       }
   }
@@ -343,14 +346,22 @@ TScanResult ScanSources(const std::string& SourceDir) {
     if (Seen.insert({Text, Origin}).second) Result.Texts.push_back({Text, Origin});
   };
 
-  const std::set<std::string> AllSinks = WithWrappers(Sources);
+  const std::map<std::string, std::set<size_t>> AllSinks = WithWrappers(Sources);
   std::string Alternatives;
-  for (const std::string& Sink : AllSinks) Alternatives += (Alternatives.empty() ? "" : "|") + Sink;
+  for (const auto& [Sink, Positions] : AllSinks) Alternatives += (Alternatives.empty() ? "" : "|") + Sink;
   const std::regex Call("\\b(" + Alternatives + ")\\s*\\(");
   for (const auto& [File, S] : Sources) {
     for (auto M = std::sregex_iterator(S.begin(), S.end(), Call); M != std::sregex_iterator(); ++M) {
       if (IsDeclaration(S, static_cast<size_t>(M->position(0)))) continue;
-      const std::string Args = Arguments(S, static_cast<size_t>(M->position(0) + M->length(0) - 1));
+      std::string Args = Arguments(S, static_cast<size_t>(M->position(0) + M->length(0) - 1));
+      // Only the text arguments of a function that hands some of its arguments on.
+      if (const std::set<size_t>& Positions = AllSinks.at((*M)[1]); !Positions.empty()) {
+        const std::vector<std::string> Parts = SplitArguments(Args);
+        std::string Texts;
+        for (size_t P : Positions)
+          if (P < Parts.size()) Texts += (Texts.empty() ? "" : ",") + Parts[P];
+        Args = "(" + Texts + ")";
+      }
       std::vector<std::string> Lits = Literals(Args);
       // Constants the call names, directly or through a range-for variable.
       std::vector<std::string> Hopped;

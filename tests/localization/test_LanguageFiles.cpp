@@ -154,13 +154,20 @@ TEST(TextScanner, FindsTextsInCallsTablesAndOptionNames) {
                      "QMenu* AddSub(QMenu& Parent, const char* Name, const char* Caption) {\n"
                      "  return Parent.addMenu(QString::fromStdString(TranslateText(Caption)));\n"
                      "}\n"
-                     "QMenu* Log1 = AddSub(Options1, \"Log1\", \"Lo&g\");\n");
+                     "QMenu* Log1 = AddSub(Options1, \"Log1\", \"Lo&g\");\n"
+                     "QLabel* MakeBox(QWidget* P, const char* Name, const std::string& Caption) {\n"
+                     "  auto* L = new QLabel(P);\n"
+                     "  L->setObjectName(Name);\n"
+                     "  L->setText(QString::fromStdString(Caption));\n"
+                     "  return L;\n"
+                     "}\n"
+                     "void G(int I) { MakeBox(this, (std::string(\"Label\") + I).c_str(), \"Box text\"); }\n");
   filetest::WriteAll(Dir / "tests" / "t.cpp", "TranslateText(\"Only in a test\");\n");
   const textscan::TScanResult R = textscan::ScanSources(Dir.string());
   std::set<std::string> Found;
   for (const auto& T : R.Texts) Found.insert(T.Text);
   EXPECT_EQ(Found, (std::set<std::string>{"mile", "miles", "&Leave", "Show Cube Id", "Zoom &In", "New Game",
-                                          "Line one\nLine two %1", "cube", "cubes", "Bad %1", "Lo&g"}));
+                                          "Line one\nLine two %1", "cube", "cubes", "Bad %1", "Lo&g", "Box text"}));
   ASSERT_EQ(R.Plurals.size(), 2u);
   EXPECT_EQ(R.Unresolved.size(), 1u);
   std::filesystem::remove_all(Dir);
