@@ -1172,7 +1172,10 @@ void TDParser::ReadToString(std::string_view S) {
 }
 
 bool TDParser::Compare(std::string_view S) {
-  if (!At(BufRI, S)) return false;
-  BufRI += static_cast<int32_t>(S.size());
+  if (!At(BufRI, S)) return false;  // an empty S never stands anywhere
+  // The position moves to the start of S's last code point, not past it.
+  size_t Last = S.size() - 1;
+  while (Last > 0 && (static_cast<unsigned char>(S[Last]) & 0xC0) == 0x80) --Last;
+  BufRI += static_cast<int32_t>(Last);
   return true;
 }

@@ -164,7 +164,8 @@ class TDParser {
   void ReadToChar(char32_t C);
   // Moves to the next occurrence of S (or the end).
   void ReadToString(std::string_view S);
-  // True when S stands at the read position; then the position moves past it.
+  // True when S stands at the read position; then the position moves onto S's last
+  // character (the start of its last code point).
   bool Compare(std::string_view S);
   int32_t SourcePos() const { return BufRI; }
   // Hook for tokenizers with reserved symbols; this parser has none.

@@ -566,13 +566,48 @@ TEST(ParserTokens, RawMovements) {
   EXPECT_EQ(P.Id, "c");
   EXPECT_TRUE(P.Compare(";de"));
   EXPECT_FALSE(P.Compare("x"));
-  EXPECT_EQ(P.SourcePos(), 9);
+  EXPECT_EQ(P.SourcePos(), 8) << "on the compared text's last character";
   P.SkipLine();
   EXPECT_EQ(P.LineIndex(), 1);
   P.ReadToString("i");
   EXPECT_EQ(P.SourcePos(), 13);
   P.ReadInput();
   EXPECT_EQ(P.Id, "i");
+}
+
+// Compare leaves the read position on the compared text's last character (the start of its
+// last code point; Pos counts from the start position), and where it was when the text does
+// not stand there.
+TEST(ParserTokens, CompareStopsOnTheLastCharacter) {
+  struct TCase {
+    std::string Text;
+    int32_t From;
+    std::string S;
+    bool Found;
+    int32_t Pos;
+  };
+  const TCase Cases[] = {
+      {"abc", 0, "ab", true, 1},
+      {"abc", 1, "bc", true, 1},
+      {"abc", 0, "a", true, 0},
+      {"abc", 0, "abcd", false, 0},
+      {"abc", 0, "b", false, 0},
+      {"x\xC3\xA4\xC3\xB6y", 0, "x\xC3\xA4\xC3\xB6", true, 3},  // the last character takes two bytes
+      {"x\xE2\x82\xAC!", 0, "x\xE2\x82\xAC", true, 1},
+      {"abc", 2, "", false, 0},
+  };
+  for (const TCase& C : Cases) {
+    TDParser P(C.Text);
+    P.Skip(C.From);
+    const int32_t Start = P.SourcePos();
+    EXPECT_EQ(P.Compare(C.S), C.Found) << C.Text << " / " << C.S;
+    EXPECT_EQ(P.SourcePos(), C.Found ? Start + C.Pos : Start) << C.Text << " / " << C.S;
+  }
+  // The next token begins with the last compared character.
+  TDParser P("x:=5");
+  ASSERT_TRUE(P.Compare("x:"));
+  P.ReadInput();
+  EXPECT_EQ(P.InputType, itAssign);
 }
 
 TEST(ParserTokens, GetIntE) {
