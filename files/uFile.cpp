@@ -106,7 +106,12 @@ bool TFile::ProtectedWrite() const {
 
 void TFile::Warn(const std::string& Text, const std::string& Name) { ShowWarning(Text, {Name}); }
 
-bool TFile::ErrorRetry(int32_t Code) { return AskFileRetry(FTempFileName, Code); }
+// The user is asked about the file they know; the temporary file of a protected write, a
+// name of the program's own, goes to the log only.
+bool TFile::ErrorRetry(int32_t Code) {
+  if (FTempFileName != FTargetName) Debug(SystemErrorText(Code) + " on the temporary file " + FTempFileName);
+  return AskFileRetry(FTargetName, Code);
+}
 
 bool TFile::SysSeek(int64_t PhysicalPos) {
   for (;;) {
@@ -250,7 +255,7 @@ bool TFile::Transfer(void* ReadBuf, const void* WriteBuf, uint32_t Count) {
       return true;
     }
     ShowWarning(std::string(Verb) + "only " + FileSizeText(Done) + "/" + FileSizeText(Count) +
-                Prep + FTempFileName);
+                Prep + FTargetName);
     return Writing;
   }
 }
@@ -532,7 +537,7 @@ bool TFile::FinishProtectedWrite() {
 
 bool TFile::Close(bool ChangeDate, bool Forced) {
   if (!Opened()) {
-    Warn("Cannot again close file %1.", FTempFileName);
+    Warn("Cannot again close file %1.", FTargetName);
     return false;
   }
   Debug("Closing " + FTempFileName);
@@ -547,7 +552,7 @@ bool TFile::Close(bool ChangeDate, bool Forced) {
   FHandle = InvalidFileHandle;
   FSysPos = -1;
   if (Code != 0) {
-    ShowFileError(FTempFileName, Code);
+    ShowFileError(FTargetName, Code);
     Ok = false;
   }
   if (Protected) {

@@ -482,6 +482,41 @@ TEST_F(TFileTest, MissingFileAsksRetryOrIgnore) {
   EXPECT_EQ(Line, "now here");
 }
 
+// A failed protected write names the file the user knows, in its folder; the temporary
+// file beside it appears in the log only.
+TEST_F(TFileTest, ProtectedWriteErrorsNameTheTargetNotTheTemporaryFile) {
+  std::filesystem::create_directory(Dir / "Vorkle.ini");  // a folder where the file should be
+  struct TCase {
+    std::string Target;
+    std::string Code;  // the error the question starts with
+  };
+  const TCase Cases[] = {
+      {PathOf("missing/Vorkle.ini"), "Error Code 2 - "},  // the folder does not exist
+      {PathOf("Vorkle.ini"), "Error Code 21 - "},         // the target cannot be replaced
+  };
+  for (const TCase& C : Cases) {
+    Presenter.Shown.clear();
+    Log.Lines.clear();
+    TFile F;
+    const bool Written = F.Open(C.Target, fmRewrite) && F.Writeln("x=1") && F.Close();
+    EXPECT_FALSE(Written) << C.Target;
+    ASSERT_EQ(Presenter.Shown.size(), 1u) << C.Target;
+    const std::string& Text = Presenter.Shown[0].Text;
+    EXPECT_EQ(Text.rfind(C.Code, 0), 0u) << Text;
+    EXPECT_NE(Text.find("\n'" + C.Target + "'"), std::string::npos) << Text;
+    EXPECT_EQ(Text.find(".~"), std::string::npos) << Text;
+    bool TempLogged = false;
+    for (const auto& [Line, Level] : Log.Lines) {
+      if (Level != mlDebug) {
+        EXPECT_EQ(Line.find(".~"), std::string::npos) << Line;
+      }
+      TempLogged |= Level == mlDebug && Line.find("temporary file") != std::string::npos;
+    }
+    EXPECT_TRUE(TempLogged) << C.Target;
+  }
+  EXPECT_EQ(OtherNames({"Vorkle.ini"}), std::vector<std::string>{}) << "no temporary file is left";
+}
+
 TEST_F(TFileTest, LocksConflictBetweenHandles) {
   const std::string Name = PathOf("lock.bin");
   WriteAll(Name, std::string(64, 'x'));
