@@ -192,6 +192,7 @@ TDIniFile::TDIniFile(const std::string& FileName) : TDFile() {
 }
 
 TDIniFile::~TDIniFile() {
+  // The last, explicit save: it may ask once more after an ignored failure.
   if (!FFileSaved) Save();
   if (GMainIni == this) GMainIni = nullptr;
 }
@@ -218,6 +219,7 @@ void TDIniFile::LoadFromFile(const std::string& FileName_) {
   if (!PathExists(FFileName)) {
     FInMemory = true;
     FFileSaved = true;
+    FReadFailed = false;
     return;
   }
   FFileSaved = true;
@@ -226,7 +228,17 @@ void TDIniFile::LoadFromFile(const std::string& FileName_) {
   const bool read = ReadIniText(FFileName, text);
   if (read) ParseText(text);
   if (text.capacity() > KeptReadBufferBytes) std::string().swap(text);
-  if (read) FInMemory = true;  // else FInMemory stays false: the next access retries
+  // A file that could not be read (and the user ignored it) is not read again by every later
+  // access: the run goes on with the defaults, and only a reload tries again.
+  FInMemory = true;
+  FReadFailed = !read;
+  if (!read) TellNotKept("The settings file %1 cannot be read. The program runs on its default settings, which will not be kept.");
+}
+
+void TDIniFile::TellNotKept(const std::string& Text) {
+  if (FToldNotKept) return;
+  FToldNotKept = true;
+  ShowWarning(Text, {FFileName});
 }
 
 void TDIniFile::ResetKeyPool(size_t Bytes) {
@@ -316,6 +328,9 @@ std::string TDIniFile::ToText() {
 }
 
 bool TDIniFile::Save() {
+  // Writing memory that does not hold the file's content would replace settings that could
+  // not be read.
+  if (FReadFailed) return false;
   std::string text = ToText();
   FFileSaved = WriteFileText(FFileName, text, false, fcUTF8);
   return FFileSaved;
@@ -715,11 +730,19 @@ void TDIniFile::UnregisterRW(TRWOptions RWOptions) {
 
 void TDIniFile::RWData(bool Save_) {
   if (!Save_) {
+    // A reload is asked for by the user: the file is tried again.
     FreeData();
     FInMemory = false;
+    FReadFailed = false;
+    FWriteFailed = false;
     for (const TRWOptions& rw : std::vector<TRWOptions>(FRWList)) rw(false);
     return;
   }
   for (const TRWOptions& rw : std::vector<TRWOptions>(FRWList)) rw(true);
-  Save();
+  // The periodic save: after a write failure the user ignored, it asks no more.
+  if (FReadFailed || FWriteFailed) return;
+  if (!Save()) {
+    FWriteFailed = true;
+    TellNotKept("The settings file %1 cannot be written. The settings of this run will not be kept.");
+  }
 }

@@ -139,12 +139,16 @@ class TDIniFile : public TDFile {
   void RegisterRW(TRWOptions RWOptions);
   void UnregisterRW(TRWOptions RWOptions);
 
-  // Save false: empty memory and reload through every callback; Save true: store through
-  // every callback, then write the file.
+  // Save false: empty memory and reload through every callback (the file is tried again
+  // even after an ignored failure); Save true (the periodic save): store through every
+  // callback, then write the file, unless an earlier read or write failed this run.
   void RWData(bool Save) override;
 
-  // Writes the file when memory differs from it (loading it first when needed).
+  // Writes the file when memory differs from it (loading it first when needed). False without
+  // writing when the file could not be read: memory then does not hold its content.
   bool Save();
+  // The file could not be read; the run goes on with the defaults.
+  bool ReadFailed() const { return FReadFailed; }
   // The file's text as written: CR LF first, sections separated by one blank line.
   std::string ToText();
 
@@ -158,8 +162,14 @@ class TDIniFile : public TDFile {
   TIniSection* FindSection(const std::string& Section);
   const std::string* FindValue(const std::string& Section, const std::string& Ident);
 
+  // Says once per run that the settings will not be kept (Text names the file as %1).
+  void TellNotKept(const std::string& Text);
+
   bool FInMemory = false;
   bool FFileSaved = true;
+  bool FReadFailed = false;   // the last load failed: nothing is written over the file
+  bool FWriteFailed = false;  // a periodic save failed: the periodic saves stop
+  bool FToldNotKept = false;
   int32_t FSectionCount = 0;
   // Declared before the sections, which it outlives. A key array that grows leaves its old
   // room in the pool until the next load or FreeData.

@@ -510,17 +510,76 @@ TEST_F(IniFileTest, LoadedSectionsChangeAndReloadExactly) {
   EXPECT_EQ(ini.ToText(), "\r\n[A]\r\nsecond=2\r\n\r\n[E]\r\ne=5\r\n") << "the reload reads the file named last";
 }
 
-// A settings file that cannot be read gives defaults; the next access tries again.
-TEST_F(IniFileTest, UnreadableFileGivesDefaultsAndLoadsOnALaterAccess) {
+// A settings file that cannot be read (here a folder) is asked about once: after Ignore the
+// run goes on with the defaults, says once that its settings will not be kept, and neither
+// later reads nor the periodic saves ask again or write over it. A reload tries again.
+TEST_F(IniFileTest, UnreadableFileAsksOnceRunsOnDefaultsAndReloadTriesAgain) {
   fs::create_directory(File);  // opens, but reading it fails
-  TScriptedPresenter ignore(1);  // index 1 of "&Retry", "&Ignore"
+  TScriptedPresenter ignore(1);  // index 1 of "&Retry", "&Ignore"; "OK" of the warning
   SetMessagePresenter(&ignore);
-  TDIniFile ini(File.string());
-  EXPECT_EQ(ini.ReadNum("S", "k", int32_t{3}), 3);
-  EXPECT_GE(ignore.Shown, 1);
-  fs::remove(File);
-  WriteBytes(File, "[S]\r\nk=4\r\n");
-  EXPECT_EQ(ini.ReadNum("S", "k", int32_t{3}), 4);
+  {
+    TDIniFile ini(File.string());
+    TSubsystem sub;
+    sub.Ini = &ini;
+    ini.RegisterRW(TRWOptions::Of<&TSubsystem::RW>(&sub));
+    EXPECT_EQ(sub.Number, 7);
+    EXPECT_EQ(ini.ReadNum("S", "k", int32_t{3}), 3);
+    EXPECT_TRUE(ini.ReadFailed());
+    ASSERT_EQ(MessageCount(), 2) << "one question and one warning";
+    EXPECT_EQ(MessageAt(0).Buttons, (std::vector<std::string>{"&Retry", "&Ignore"}));
+    EXPECT_EQ(MessageAt(1).MsgType, mlWarning);
+    EXPECT_NE(MessageAt(1).Text.find("will not be kept"), std::string::npos);
+    EXPECT_EQ(MessageAt(1).Param, std::vector<std::string>{File.string()});
+    for (int Minute = 0; Minute < 5; ++Minute) {
+      sub.Number = 10 + Minute;
+      ini.SaveCycle();
+      EXPECT_EQ(ini.ReadNum("Sub", "Number", int32_t{0}), 10 + Minute) << "memory keeps the run's values";
+    }
+    EXPECT_EQ(MessageCount(), 2) << "later reads and saves ask nothing";
+    EXPECT_TRUE(fs::is_directory(File));
+
+    // The reload asks again, once; no second warning.
+    ini.RWData(false);
+    EXPECT_EQ(MessageCount(), 3);
+    // Once the file can be read, a reload takes its values.
+    fs::remove(File);
+    WriteBytes(File, "[Sub]\r\nNumber=4\r\n");
+    ini.RWData(false);
+    EXPECT_FALSE(ini.ReadFailed());
+    EXPECT_EQ(sub.Number, 4);
+    EXPECT_EQ(MessageCount(), 3);
+    ini.UnregisterRW(TRWOptions::Of<&TSubsystem::RW>(&sub));
+  }
+  EXPECT_NE(ReadBytes(File).find("Number=4"), std::string::npos);
+  SetMessagePresenter(nullptr);
+}
+
+// A settings file that cannot be written (its folder is missing): the periodic save asks
+// once, says once that the settings will not be kept, and then saves quietly in memory only;
+// closing asks once more and writes nothing over the user's files.
+TEST_F(IniFileTest, UnwritableFileAsksOnceAndClosingAsksOnceMore) {
+  File = Dir / "missing" / "settings.ini";
+  TScriptedPresenter ignore(1);
+  SetMessagePresenter(&ignore);
+  {
+    TDIniFile ini(File.string());
+    TSubsystem sub;
+    sub.Ini = &ini;
+    ini.RegisterRW(TRWOptions::Of<&TSubsystem::RW>(&sub));
+    EXPECT_EQ(MessageCount(), 0) << "a missing file gives the defaults quietly";
+    sub.Number = 8;
+    ini.SaveCycle();
+    ASSERT_EQ(MessageCount(), 2);
+    EXPECT_EQ(MessageAt(0).Buttons, (std::vector<std::string>{"&Retry", "&Ignore"}));
+    EXPECT_NE(MessageAt(1).Text.find("will not be kept"), std::string::npos);
+    for (int Minute = 0; Minute < 5; ++Minute) ini.SaveCycle();
+    EXPECT_EQ(MessageCount(), 2);
+    ini.UnregisterRW(TRWOptions::Of<&TSubsystem::RW>(&sub));
+    EXPECT_FALSE(ini.FileSaved());
+  }
+  ASSERT_EQ(MessageCount(), 3) << "closing asks once more";
+  EXPECT_EQ(MessageAt(2).Buttons, (std::vector<std::string>{"&Retry", "&Ignore"}));
+  EXPECT_FALSE(fs::exists(Dir / "missing"));
   SetMessagePresenter(nullptr);
 }
 
