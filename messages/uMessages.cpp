@@ -13,6 +13,7 @@ struct TMessageState {
   TIgnoreAll Mode = iaNone;
   TMessagePresenter* Presenter = nullptr;
   int32_t ShowDepth = 0;
+  int32_t UnshownFrom = -1;  // oldest message recorded while no presenter was installed
 };
 
 TMessageState& State() {
@@ -54,6 +55,7 @@ TOutcome PutMessage(const std::string& Text, const std::vector<std::string>& Val
   m.TimeLeft = TimeLeft;
   s.List.push_back(std::move(m));
   const auto index = static_cast<int32_t>(s.List.size() - 1);
+  if (!s.Presenter && s.UnshownFrom < 0) s.UnshownFrom = index;
   if (s.Mode == iaAll || s.ShowDepth > 0 || !s.Presenter) return {-1, false};
   {
     TShowGuard guard;
@@ -153,6 +155,17 @@ void ClearMessageTimeLeft(int32_t Index) {
 void ClearMessages() {
   State().List.clear();
   State().Mode = iaNone;
+  State().UnshownFrom = -1;
+}
+
+void ShowUnshownMessages() {
+  TMessageState& s = State();
+  if (s.UnshownFrom < 0 || !s.Presenter || s.ShowDepth > 0) return;
+  const int32_t index = s.UnshownFrom;
+  s.UnshownFrom = -1;
+  if (s.Mode == iaAll || s.List[static_cast<size_t>(index)].Res != -1) return;
+  TShowGuard guard;
+  s.Presenter->ShowModal(index);
 }
 
 std::string InsertParams(const std::string& Text, const std::vector<std::string>& Values) {

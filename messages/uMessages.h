@@ -91,6 +91,10 @@ int32_t AnswerMessage(int32_t Index, int32_t ButtonIndex, bool UseForAll, bool S
 void ClearMessageTimeLeft(int32_t Index);
 // Empties the list and resets the mode (program finalization; tests).
 void ClearMessages();
+// Shows, once, the oldest message that was recorded while no presenter was installed (the
+// dialog then goes on to the other unanswered ones). Nothing when there is none, when the
+// dialog is already showing or when "never show" is on.
+void ShowUnshownMessages();
 
 // --- Services ---
 // Replaces, for i = 1 upwards, every "%i" by the i-th value in single quotes.

@@ -240,6 +240,27 @@ TEST_F(MessagesTest, WithoutPresenterMessagesAreRecordedWithoutAnswer) {
   EXPECT_EQ(MessageCount(), 2);
 }
 
+// A message raised before the dialog existed is shown once the dialog is there, with the
+// later unanswered ones after it; a second call shows nothing more.
+TEST_F(MessagesTest, MessagesRecordedWithoutPresenterAreShownLater) {
+  SetMessagePresenter(nullptr);
+  ShowInformation("Before start");
+  ShowError("Cannot read %1", {"Vorkle.ini"});
+  SetMessagePresenter(&Presenter);
+  Answer({{0}, {0}});
+  ShowUnshownMessages();
+  EXPECT_EQ(Presenter.Shown, (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(MessageAt(0).Res, 0);
+  EXPECT_EQ(MessageAt(1).Res, 0);
+  ShowUnshownMessages();
+  EXPECT_EQ(Presenter.Shown.size(), 2u);
+  // Messages shown when they were raised are not shown again.
+  Answer({{0}});
+  ShowInformation("Shown at once");
+  ShowUnshownMessages();
+  EXPECT_EQ(Presenter.Shown, (std::vector<int32_t>{0, 1, 2}));
+}
+
 TEST_F(MessagesTest, LevelMessagesAreLoggedWithValuesInserted) {
   Answer({{0}, {0}, {0}, {0}});
   ShowInformation("Info");
