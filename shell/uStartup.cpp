@@ -1,5 +1,6 @@
 #include "shell/uStartup.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QTimer>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "platform/gui/uAppLoop.h"
 #include "platform/uEnvironment.h"
 #include "platform/uLocale.h"
+#include "platform/gui/uTermination.h"
 #include "settings/uDIniFile.h"
 #include "shell/uCommandLine.h"
 #include "shell/uCommon.h"
@@ -33,6 +35,7 @@ struct TShellState {
   bool FirstRun = false;
   TMainFormHook CommonMenu;
   std::function<void()> FirstRunDialog;
+  bool EndRequested = false;
 };
 
 TShellState& Shell() {
@@ -57,6 +60,22 @@ void OtherInstanceStarted(const std::string& Folder, const std::vector<std::stri
     Form->activateWindow();
   }
   ReadCommandLine(JoinCommandLine(Arguments));
+}
+
+// Closes the main window through the normal shutdown, at once or as soon as it exists.
+void CloseMainForm() {
+  if (TDForm* Form = MainForm())
+    QMetaObject::invokeMethod(Form, [Form] { Form->close(); }, Qt::QueuedConnection);
+}
+
+// A signal or the session's logout: dialogs waiting for an answer close without one (nobody is
+// there to answer), then the main window closes and the settings are saved as at every end.
+void TerminationRequested(const std::string& Reason) {
+  LogAdd("End requested (" + Reason + ")", mlInformation);
+  Shell().EndRequested = true;
+  for (QWidget* Window : QApplication::topLevelWidgets())
+    if (Window->isVisible() && Window->isModal()) Window->close();
+  CloseMainForm();
 }
 
 // Runs start-up work that the first picture does not need once the window has been painted
@@ -97,6 +116,8 @@ class TAfterFirstPaint final : public QObject {
 void AfterFirstPaint() {
   ListenSingleInstance();
   if (!Shell().FirstRun) RefreshInstallOptions();
+  // Messages raised before the message dialog could show them.
+  ShowUnshownMessages();
 }
 
 }  // namespace
@@ -109,6 +130,7 @@ bool InitializeShell() {
   SetExceptionReporter([](const std::exception& E, const char* SenderClass) { ReportException(E, SenderClass); });
   AttachTimersToAppLoop();
   SetAppActivationHandler(ApplicationActivationChanged);
+  WatchTerminationRequests(TerminationRequested);
   // UserDataFolder creates the folder, so ask whether it existed before it is used.
   s.FirstRun = !UserDataFolderExisted();
   s.Settings = std::make_unique<TDIniFile>(SettingsFileName());
@@ -143,6 +165,7 @@ void AttachMainForm(TDForm& MainForm) {
       s.FirstRunDialog();
     }
   }
+  if (s.EndRequested) CloseMainForm();
 }
 
 void FinalizeShell(std::unique_ptr<TDForm> MainForm) {
@@ -159,6 +182,7 @@ void FinalizeShell(std::unique_ptr<TDForm> MainForm) {
   DetachTimersFromAppLoop();
   SetExceptionReporter({});
   StopSingleInstance();
+  WatchTerminationRequests({});
   ClearParams();
   FreeMainLog();
 }
@@ -167,3 +191,4 @@ bool FirstRun() { return Shell().FirstRun; }
 
 void SetCommonMenuHook(TMainFormHook Hook) { Shell().CommonMenu = std::move(Hook); }
 void SetFirstRunDialog(std::function<void()> Dialog) { Shell().FirstRunDialog = std::move(Dialog); }
+bool EndRequested() { return Shell().EndRequested; }

@@ -22,9 +22,10 @@ void SetFirstRunDialog(std::function<void()> Dialog);
 // Phase 1, before the main window exists: the single-instance guard, the log, locale values,
 // the settings file on SettingsFileName (the program's MainIni), the common settings
 // callback, the exception reporter of timers and delayed calls, the activation hooks of
-// timers and the change watcher, the dictionary of the chosen language (the translator of
-// every text), and the automatic update check when it is due. False when
-// this process must end at once (exit code 1).
+// timers and the change watcher, the end requests from outside (signals, logout), which close
+// the main window, the dictionary of the chosen language (the translator of every text), and
+// the automatic update check when it is due. False when this process must end at once (exit
+// code 1).
 bool InitializeShell();
 // Phase 2, given the freshly created main window before the event loop: the built-in
 // command-line parameters and the reading of the process's command line.
@@ -38,3 +39,6 @@ void FinalizeShell(std::unique_ptr<TDForm> MainForm);
 // True when this is the program's first run on this account (its user-data folder did not
 // exist before this run). Decided by InitializeShell.
 bool FirstRun();
+// True once the program was asked to end from outside (SIGTERM, SIGINT, SIGHUP, the session's
+// logout): the main window then closes without questions nobody could answer.
+bool EndRequested();

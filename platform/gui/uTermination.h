@@ -1,0 +1,16 @@
+// Requests to end the program from outside: the signals SIGTERM (logout, service manager,
+// kill), SIGINT (Ctrl+C in a terminal) and SIGHUP (the terminal closed), and the desktop
+// session's request to save before logging out. Each is handed to one handler on the GUI
+// thread, never inside the signal handler, so the program can end through its normal shutdown.
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Reason is "SIGTERM", "SIGINT", "SIGHUP" or "logout".
+using TTerminationHandler = std::function<void(const std::string& Reason)>;
+
+// Catches the three signals and the session's save request and calls Handler for each on the
+// GUI thread; needs the application object. Installing again replaces the handler; an empty
+// handler restores the signals' default action.
+void WatchTerminationRequests(TTerminationHandler Handler);
