@@ -23,8 +23,8 @@
 int main(int argc, char** argv) {
   PrepareAppLoop();
   QApplication App(argc, argv);
+  // No display name: the toolkit would append it to every window title ("Error — Vorkle").
   QApplication::setApplicationName("Vorkle");
-  QApplication::setApplicationDisplayName("Vorkle");
   Randomize();
   try {
     // Before the start-up phase, so that its questions (an update found) and errors, and

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # End-to-end run of the close question on its own X server: closing during a game opens the
-# message dialog "Confirmation"; Escape answers "&No" and the window stays; left alone for
+# message dialog, titled exactly "Confirmation", in a dialog frame with the close button and
+# neither a minimise nor a maximise button; Escape answers "&No" and the window stays; left alone for
 # 15 s without mouse movement the question closes itself and the window stays; Return
 # answers "&Yes" and the program ends with exit code 0.
 # Usage: msgdlg_e2e.sh <program>. Exit 77 (skipped) only when Xvfb is not installed.
 set -u
 prog=${1:?program path}
 
-. "$(dirname "$0")/xsession.sh" msgdlg-e2e xdotool
+. "$(dirname "$0")/xsession.sh" msgdlg-e2e xdotool xprop
 
 start_main_window "$prog"
 activate "$wid"
@@ -26,6 +27,18 @@ ask_close() {
 
 dlg=$(ask_close)
 [ -n "$dlg" ] || fail "closing during a game did not ask"
+title=$(xprop -id "$dlg" _NET_WM_NAME | sed 's/^[^"]*"//; s/"$//')
+[ "$title" = "Confirmation" ] || fail "the question's title is \"$title\""
+# The frame the dialog asks for (Motif hints: flags, functions, decorations): close, move and
+# no minimise or maximise, neither as a function nor as a button; the window manager then
+# offers no maximising either.
+read -r flags functions decorations < <(xprop -id "$dlg" _MOTIF_WM_HINTS | sed 's/.*= //; s/,//g' | awk '{print $1, $2, $3}')
+[ $((flags & 1)) -eq 1 ] && [ $((functions & 0x20)) -ne 0 ] || fail "the question's frame has no close function ($flags $functions)"
+[ $((functions & 0x18)) -eq 0 ] || fail "the question's frame asks for minimise or maximise functions ($functions)"
+[ $((decorations & 0x60)) -eq 0 ] || fail "the question's frame asks for minimise or maximise buttons ($decorations)"
+actions=$(xprop -id "$dlg" _NET_WM_ALLOWED_ACTIONS)
+case "$actions" in *MAXIMIZE*) fail "the question can be maximised: $actions" ;; esac
+echo "ok: titled \"$title\", a dialog frame with the close button and no minimise or maximise button"
 activate "$dlg"
 xdotool key Escape
 sleep 0.5
