@@ -1,5 +1,8 @@
 #include "shell/uDForm.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
@@ -8,6 +11,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QMoveEvent>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
@@ -27,14 +31,37 @@ QColor ToQColor(TColor C) {
   return QColor(Plain & 0xFF, (Plain >> 8) & 0xFF, (Plain >> 16) & 0xFF);
 }
 
-// Work area (Right and Bottom exclusive) of the monitor nearest to the window.
-TRect WorkAreaOf(const QWidget& Window) {
-  QScreen* Screen = QGuiApplication::screenAt(Window.frameGeometry().center());
-  if (Screen == nullptr) Screen = Window.screen();
-  if (Screen == nullptr) Screen = QGuiApplication::primaryScreen();
-  if (Screen == nullptr) return {0, 0, Window.width(), Window.height()};
-  const QRect Area = Screen->availableGeometry();
+// Work area (Right and Bottom exclusive) of the monitor nearest to Frame: the one it overlaps
+// most, else the one closest to its centre. Frame may lie anywhere, even far off every screen.
+TRect WorkAreaNear(const QRect& Frame, QScreen* Fallback) {
+  QScreen* Best = nullptr;
+  int64_t BestOverlap = 0;
+  int64_t BestDistance = INT64_MAX;
+  const int64_t CX = (int64_t{Frame.left()} + Frame.right()) / 2, CY = (int64_t{Frame.top()} + Frame.bottom()) / 2;
+  for (QScreen* Screen : QGuiApplication::screens()) {
+    const QRect G = Screen->geometry();
+    const QRect Common = G.intersected(Frame);
+    const int64_t Overlap = Common.isEmpty() ? 0 : int64_t{Common.width()} * Common.height();
+    const int64_t DX = CX < G.left() ? G.left() - CX : CX > G.right() ? CX - G.right() : 0;
+    const int64_t DY = CY < G.top() ? G.top() - CY : CY > G.bottom() ? CY - G.bottom() : 0;
+    const int64_t Distance = DX * DX + DY * DY;
+    if (Overlap > BestOverlap || (BestOverlap == 0 && Overlap == 0 && Distance < BestDistance)) {
+      Best = Screen;
+      BestOverlap = Overlap;
+      BestDistance = Distance;
+    }
+  }
+  if (Best == nullptr) Best = Fallback != nullptr ? Fallback : QGuiApplication::primaryScreen();
+  if (Best == nullptr) return {Frame.left(), Frame.top(), Frame.left() + Frame.width(), Frame.top() + Frame.height()};
+  const QRect Area = Best->availableGeometry();
   return {Area.left(), Area.top(), Area.left() + Area.width(), Area.top() + Area.height()};
+}
+
+TRect WorkAreaOf(const QWidget& Window) { return WorkAreaNear(Window.frameGeometry(), Window.screen()); }
+
+// The smallest size the window may take: its minimum size, its layout's minimum, 1 x 1.
+QSize MinimumOf(const QWidget& Window) {
+  return Window.minimumSize().expandedTo(Window.minimumSizeHint()).expandedTo(QSize(1, 1));
 }
 
 TWindowState StateOf(const QWidget& Window) {
@@ -186,8 +213,21 @@ void TDForm::Center() {
 
 void TDForm::KeepOnWorkArea() {
   const QRect Frame = frameGeometry();
-  const TPoint P = KeepOnArea({Frame.left(), Frame.top()}, Frame.width(), Frame.height(), WorkAreaOf(*this));
-  if (P.X != Frame.left() || P.Y != Frame.top()) move(P.X, P.Y);
+  const QSize Min = MinimumOf(*this);
+  const TRect Fitted = FitPlace({Frame.left(), Frame.top()}, width(), height(), {Min.width(), Min.height()},
+                                {Frame.width() - width(), Frame.height() - height()}, WorkAreaOf(*this));
+  if (Fitted.Right != width() || Fitted.Bottom != height()) resize(Fitted.Right, Fitted.Bottom);
+  if (Fitted.Left != Frame.left() || Fitted.Top != Frame.top()) move(Fitted.Left, Fitted.Top);
+}
+
+void TDForm::moveEvent(QMoveEvent* Event) {
+  QWidget::moveEvent(Event);
+  // The window manager's frame becomes known once the window is on the screen: the window
+  // is kept on the work area again with it.
+  if (!FFrameKnown && isVisible() && frameGeometry().size() != size()) {
+    FFrameKnown = true;
+    KeepOnWorkArea();
+  }
 }
 
 TRect TDForm::WorkArea() const { return WorkAreaOf(*this); }
@@ -230,13 +270,59 @@ QIcon LoadFormIcon(const std::string& File) {
   return Loaded.availableSizes().isEmpty() ? QIcon() : Loaded;
 }
 
-TPoint KeepOnArea(TPoint Pos, int32_t Width, int32_t Height, const TRect& WorkArea) {
-  if (Pos.X + Width > WorkArea.Right) Pos.X = WorkArea.Right - Width;
-  if (Pos.Y + Height > WorkArea.Bottom) Pos.Y = WorkArea.Bottom - Height;
-  if (Pos.X < WorkArea.Left) Pos.X = WorkArea.Left;
-  if (Pos.Y < WorkArea.Top) Pos.Y = WorkArea.Top;
-  return Pos;
+TRect FitPlace(TPoint Pos, int32_t Width, int32_t Height, TPoint MinSize, TPoint Frame, const TRect& WorkArea) {
+  // The client size fits the area together with the frame, and is never below the minimum.
+  const auto Side = [](int64_t Value, int64_t Area, int64_t Minimum) {
+    return static_cast<int32_t>(std::max(std::min(Value, Area), Minimum));
+  };
+  const int32_t W = Side(Width, int64_t{WorkArea.Right} - WorkArea.Left - Frame.X, MinSize.X);
+  const int32_t H = Side(Height, int64_t{WorkArea.Bottom} - WorkArea.Top - Frame.Y, MinSize.Y);
+  const TPoint P = KeepOnArea(Pos, W + Frame.X, H + Frame.Y, WorkArea);
+  return {P.X, P.Y, W, H};
 }
+
+TPoint KeepOnArea(TPoint Pos, int32_t Width, int32_t Height, const TRect& WorkArea) {
+  // In 64 bits: stored places may hold any 32-bit value.
+  int64_t X = Pos.X, Y = Pos.Y;
+  if (X + Width > WorkArea.Right) X = int64_t{WorkArea.Right} - Width;
+  if (Y + Height > WorkArea.Bottom) Y = int64_t{WorkArea.Bottom} - Height;
+  if (X < WorkArea.Left) X = WorkArea.Left;
+  if (Y < WorkArea.Top) Y = WorkArea.Top;
+  return {static_cast<int32_t>(X), static_cast<int32_t>(Y)};
+}
+
+namespace {
+
+// Reads "Left" and "Top" (default: centred at the stored size) and brings the stored size and
+// place onto the work area of the nearest monitor, at least at the window's minimum size,
+// before the window shows. Corrected values go back into the settings.
+void ReadPlace(TDForm& Form, TDIniFile& Ini, bool Sizeable, int32_t Width, int32_t Height) {
+  const std::string Section = Form.Name();
+  const QSize Min = MinimumOf(Form);
+  const QRect Frame = Form.frameGeometry(), Client = Form.geometry();
+  const TPoint Margins{Frame.width() - Client.width(), Frame.height() - Client.height()};
+  // The size first, on the monitor the window is on now, so that the centred default fits.
+  TRect Fitted = FitPlace({Frame.left(), Frame.top()}, Width, Height, {Min.width(), Min.height()}, Margins,
+                          WorkAreaOf(Form));
+  Form.resize(Fitted.Right, Fitted.Bottom);
+  TPoint Place = Form.CenterPoint();
+  Ini.RWNum(Section, "Left", Place.X, false);
+  Ini.RWNum(Section, "Top", Place.Y, false);
+  const QRect Stored(Place.X, Place.Y, std::max(Width, 1), std::max(Height, 1));
+  Fitted = FitPlace(Place, Width, Height, {Min.width(), Min.height()}, Margins, WorkAreaNear(Stored, Form.screen()));
+  Form.resize(Fitted.Right, Fitted.Bottom);
+  Form.move(Fitted.Left, Fitted.Top);
+  if (Sizeable && (Fitted.Right != Width || Fitted.Bottom != Height)) {
+    Ini.RWNum(Section, "Width", Fitted.Right, true);
+    Ini.RWNum(Section, "Height", Fitted.Bottom, true);
+  }
+  if (Fitted.Left != Place.X || Fitted.Top != Place.Y) {
+    Ini.RWNum(Section, "Left", Fitted.Left, true);
+    Ini.RWNum(Section, "Top", Fitted.Top, true);
+  }
+}
+
+}  // namespace
 
 void RWFormPos(TDForm& Form, TDIniFile& Ini, bool Save) {
   const std::string Section = Form.Name();
@@ -255,11 +341,13 @@ void RWFormPos(TDForm& Form, TDIniFile& Ini, bool Save) {
       Ini.RWNum(Section, "Width", Width, Save);
       Ini.RWNum(Section, "Height", Height, Save);
     }
-    if (!Save) Form.resize(Width, Height);
-    TPoint Place = Save ? TPoint{Form.pos().x(), Form.pos().y()} : Form.CenterPoint();
-    Ini.RWNum(Section, "Left", Place.X, Save);
-    Ini.RWNum(Section, "Top", Place.Y, Save);
-    if (!Save) Form.move(Place.X, Place.Y);
+    if (Save) {
+      TPoint Place{Form.pos().x(), Form.pos().y()};
+      Ini.RWNum(Section, "Left", Place.X, Save);
+      Ini.RWNum(Section, "Top", Place.Y, Save);
+    } else {
+      ReadPlace(Form, Ini, Sizeable, Width, Height);
+    }
   }
   if (!Save && Sizeable) {
     Qt::WindowStates States = Form.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);

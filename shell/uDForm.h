@@ -62,7 +62,8 @@ class TDForm : public QWidget {
   // The top-left point that centres this window over the active window, or in the work area.
   TPoint CenterPoint() const;
   void Center();
-  // Moves the window so that it lies wholly on the work area of its monitor.
+  // Moves the window so that it lies wholly on the work area of its monitor, made smaller when
+  // it is larger than the area (never below its minimum size).
   void KeepOnWorkArea();
   // The work area of the monitor nearest to the window (Right and Bottom exclusive).
   TRect WorkArea() const;
@@ -82,6 +83,7 @@ class TDForm : public QWidget {
 
   void paintEvent(QPaintEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
+  void moveEvent(QMoveEvent* Event) override;
   void showEvent(QShowEvent* Event) override;
   void changeEvent(QEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -96,6 +98,7 @@ class TDForm : public QWidget {
   TColor FLastColor = clNone;
   TColor FColor = clBtnFace;
   TBackground FBackground = baGradient;
+  bool FFrameKnown = false;  // the window was kept on the work area with its frame
 };
 
 // The first active window of the program, else the main window (nullptr when neither exists).
@@ -114,10 +117,17 @@ QIcon LoadFormIcon(const std::string& File);
 // exclusive): moved left/up when it overhangs right/below, then right/down when it starts
 // before the area.
 TPoint KeepOnArea(TPoint Pos, int32_t Width, int32_t Height, const TRect& WorkArea);
+// A stored window place made fit for WorkArea: the client size Width x Height brought to at
+// most the area less the frame (Frame: the frame's extra width and height) and at least
+// MinSize, then the frame's top-left corner Pos moved onto the area (KeepOnArea). Gives
+// {Left, Top, Width, Height}.
+TRect FitPlace(TPoint Pos, int32_t Width, int32_t Height, TPoint MinSize, TPoint Frame, const TRect& WorkArea);
 
 // Reads or writes the window's place in the section named after it: "WindowState" (sizeable
 // windows; minimized is saved as normal), "Width" and "Height" (sizeable windows), "Left" and
 // "Top" (default: the centred position). A maximized window keeps its stored size and place.
+// A stored place is read onto the work area of the nearest monitor, at least at the window's
+// minimum size; a corrected value is written back corrected.
 void RWFormPos(TDForm& Form, TDIniFile& Ini, bool Save);
 // The same and the visibility under "Visible" (default true), applied after reading.
 void RWFormPosV(TDForm& Form, TDIniFile& Ini, bool Save);

@@ -6,6 +6,9 @@ socket; no image tools needed). Usage:
                            (negative X and Y count from the right and bottom edges)
   xshot.py WINDOW X0 Y0 X1 Y1  prints the MD5 of the pixels of the rectangle from X0,Y0 to
                            X1,Y1 inclusive (counted as above) and the size
+  xshot.py WINDOW ink Y0 Y1
+                           prints the rightmost column with a dark pixel (text) in the rows
+                           Y0 to Y1 (negative: from the bottom), -1 when there is none
 The display comes from $DISPLAY (":N"); the server must accept local clients without a cookie,
 as an Xvfb started without -auth does."""
 import hashlib
@@ -65,6 +68,17 @@ def main():
         x1, y1 = int(sys.argv[4]) % width, int(sys.argv[5]) % height
         rows = [pixels[4 * (y * width + x0): 4 * (y * width + x1 + 1)] for y in range(y0, y1 + 1)]
         print(hashlib.md5(b"".join(rows)).hexdigest(), size)
+        return
+    if sys.argv[2] == "ink":
+        y0, y1 = int(sys.argv[3]) % height, int(sys.argv[4]) % height
+        right = -1
+        for y in range(y0, y1 + 1):
+            for x in range(width - 1, right, -1):
+                b, g, r = pixels[4 * (y * width + x): 4 * (y * width + x) + 3]
+                if r + g + b < 240:
+                    right = x
+                    break
+        print(right)
         return
     x, y = int(sys.argv[2]) % width, int(sys.argv[3]) % height
     b, g, r = pixels[4 * (y * width + x): 4 * (y * width + x) + 3]

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -81,6 +82,32 @@ TEST(KeepOnArea, MovesTheWindowOntoTheWorkArea) {
     const TPoint P = KeepOnArea(C.Pos, C.W, C.H, Area);
     EXPECT_EQ(P, C.Expected) << C.Pos.X << "," << C.Pos.Y;
   }
+}
+
+// A stored place is made fit for the work area: the client size between the minimum and the
+// area less the frame, then the frame moved onto the area; any 32-bit values are taken.
+TEST(FitPlace, SizeBetweenMinimumAndAreaThenPlaceOnTheArea) {
+  const TRect Area{0, 30, 1024, 768};  // right and bottom exclusive
+  const TPoint Min{128, 114};
+  const TPoint Frame{2, 25};  // left + right border, title bar + bottom border
+  struct Case {
+    TPoint Pos;
+    int32_t W, H;
+    TRect Expected;  // Left, Top, Width, Height
+  };
+  const Case Cases[] = {
+      {{40, 40}, 300, 280, {40, 40, 300, 280}},               // fits: unchanged
+      {{40, 40}, 100000, 100000, {0, 30, 1022, 713}},         // far too large: the whole area
+      {{40, 40}, 0, 0, {40, 40, 128, 114}},                   // zero: the minimum
+      {{40, 40}, -50, -70, {40, 40, 128, 114}},               // negative: the minimum
+      {{90000, -90000}, 300, 280, {722, 30, 300, 280}},       // far off: onto the area
+      {{INT32_MAX, INT32_MIN}, INT32_MAX, INT32_MAX, {0, 30, 1022, 713}},
+      {{1000, 700}, 300, 280, {722, 463, 300, 280}},          // overhangs right and below
+  };
+  for (const Case& C : Cases)
+    EXPECT_EQ(FitPlace(C.Pos, C.W, C.H, Min, Frame, Area), C.Expected) << C.Pos.X << "," << C.Pos.Y << " " << C.W << "x" << C.H;
+  // A minimum larger than the area wins: the window cannot be smaller.
+  EXPECT_EQ(FitPlace({0, 0}, 50, 50, {2000, 1000}, {0, 0}, Area), (TRect{0, 30, 2000, 1000}));
 }
 
 TEST_F(DFormTest, IconFileByWindowName) {

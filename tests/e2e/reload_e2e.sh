@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# End-to-end run of the change watching: once the cube file and the settings file have been
+# through their first one-minute save cycle, another program changes both; when the program
+# becomes active again it asks about each file, and "Yes" reloads them: the board shows the
+# new cubes and the window takes the size the settings file now holds. Takes over a minute.
+# Usage: reload_e2e.sh <program>. Exit 77 (skipped) only when Xvfb is not installed.
+set -u
+prog=${1:?program path}
+
+. "$(dirname "$0")/xsession.sh" reload-e2e xdotool xclip xwininfo
+
+folder=$XDG_CONFIG_HOME/VorkleTeam/Vorkle
+ini=$folder/Vorkle.ini
+cubes=$work/cubes.csv
+mkdir -p "$folder"
+for _ in $(seq 16); do echo "A,A,A,A,A,A"; done >"$cubes"
+printf '\xef\xbb\xbf\r\n[fMain]\r\nWindowState=wsNormal\r\nWidth=300\r\nHeight=300\r\nLeft=50\r\nTop=50\r\n\r\n[Vorkle Options]\r\nCubesFileName=%s\r\n' "$cubes" >"$ini"
+
+start_main_window "$prog"
+activate "$wid"
+started=$(date +%s)
+
+# The board as text through the menu's access keys: Alt+E, then T ("Copy Board as Text").
+board() {
+  activate "$wid"
+  xdotool key --clearmodifiers alt+e
+  sleep 0.5
+  xdotool key t
+  sleep 0.5
+  timeout 5 xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null | tr -d '\t\n'
+}
+first=$(board)
+[ "$first" = "AAAAAAAAAAAAAAAA" ] || fail "the board is not dealt from the test cubes: $first"
+echo "ok: board of the test cubes, copied through Alt+E, T"
+
+# Both files go through their first save cycle a minute after the start.
+while [ $(($(date +%s) - started)) -lt 66 ]; do sleep 1; done
+for _ in $(seq 16); do echo "Z,Z,Z,Z,Z,Z"; done >"$cubes"
+sed -i 's/^Width=.*/Width=420\r/' "$ini"
+touch -d '+5 seconds' "$cubes" "$ini"
+
+# Away and back: the program becomes inactive, then active, and asks about each file.
+xdotool windowminimize --sync "$wid" 2>/dev/null || xdotool windowminimize "$wid"
+sleep 1.5
+activate "$wid"
+answered=0
+for _ in 1 2; do
+  dlg=$(find_window Confirmation 80)
+  [ -n "$dlg" ] || break
+  activate "$dlg"
+  xdotool key Return
+  answered=$((answered + 1))
+  sleep 1
+done
+[ "$answered" -eq 2 ] || fail "asked $answered times about the two changed files"
+echo "ok: asked about both changed files"
+
+sleep 1
+now=$(board)
+[ "$now" = "ZZZZZZZZZZZZZZZZ" ] || fail "the cube file was not reloaded: $now"
+gw=$(xwininfo -id "$wid" | awk '/^ *Width/{print $NF}')
+[ "$gw" -eq 420 ] || fail "the settings file was not reloaded: the window is $gw wide, not 420"
+echo "ok: Yes reloaded the cubes and the settings (window width $gw)"
+
+activate "$wid"
+xdotool key --clearmodifiers alt+F4
+for _ in $(seq 150); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app" 2>/dev/null && fail "the window did not close"
+wait "$app"
+status=$?
+[ "$status" -eq 0 ] || fail "exit code $status"
+echo "ok: closed with exit code 0"
