@@ -6,6 +6,7 @@
 #include "foundation/uMath.h"
 #include "foundation/uRandom.h"
 #include "foundation/uTypes.h"
+#include "messages/uMessages.h"
 
 void TCubes::Clear() {
   FCount = 0;
@@ -25,9 +26,23 @@ void TCubes::Trim() {
   FCubes.shrink_to_fit();
 }
 
+bool CutToCharacters(std::string& Text, size_t MaxChars) {
+  size_t Chars = 0;
+  for (size_t i = 0; i < Text.size(); ++i) {
+    if ((static_cast<unsigned char>(Text[i]) & 0xC0) == 0x80) continue;  // inside a character
+    if (Chars == MaxChars) {
+      Text.resize(i);
+      return true;
+    }
+    ++Chars;
+  }
+  return false;
+}
+
 void TCubes::RWData(bool Save) {
   if (Save) return;
   Clear();
+  int32_t FirstCut = 0;  // record number of the first side text that was cut
   {
     TCSVFile Reader(CubeSideCount);
     if (Reader.Open(FFileName)) {
@@ -36,13 +51,20 @@ void TCubes::RWData(bool Save) {
         Reader.ReadLine(Fields);
         if (Fields.size() < static_cast<size_t>(CubeSideCount)) continue;  // no file open
         TCube Cube;
-        for (size_t k = 0; k < Cube.size(); ++k) Cube[k] = Fields[k];
+        for (size_t k = 0; k < Cube.size(); ++k) {
+          Cube[k] = Fields[k];
+          if (CutToCharacters(Cube[k], MaxSideLength) && FirstCut == 0) FirstCut = Reader.LineIndex();
+        }
         Add(std::move(Cube));
       }
       Reader.Close();
     }
   }
   Trim();
+  static_assert(MaxSideLength == 64, "the warning names the limit");
+  if (FirstCut != 0)
+    ShowWarning("Cube file %1, record %2: side texts longer than 64 characters were cut.",
+                {FFileName, std::to_string(FirstCut)});
   if (OnLoaded) OnLoaded();
 }
 

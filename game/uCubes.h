@@ -12,13 +12,20 @@
 #include "files/uDFile.h"
 
 inline constexpr int32_t CubeSideCount = 6;
+// The longest side text, in characters (code points): more than any board can show.
+inline constexpr size_t MaxSideLength = 64;
 
-// The texts on the six sides, in file order; any length, stored and shown as read.
+// The texts on the six sides, in file order, each at most MaxSideLength characters.
 using TCube = std::array<std::string, CubeSideCount>;
 
+// Cuts Text after MaxChars characters (code points); true when it was longer.
+bool CutToCharacters(std::string& Text, size_t MaxChars);
+
 // The cube set, loaded from its cube file: one cube per record of six delimited fields (fewer
-// fields leave empty sides, more are ignored; blank and "#" lines are skipped). It loads when
-// its file name changes and when the watcher reports the file changed; it never writes the file.
+// fields leave empty sides, more are ignored; blank and "#" lines are skipped). Longer side
+// texts are cut to MaxSideLength characters, with one warning per load that names the file and
+// the first record cut. It loads when its file name changes and when the watcher reports the
+// file changed; it never writes the file.
 // While it is being filled the storage length is its capacity; Trim makes it equal to the count.
 class TCubes : public TDFile {
  public:

@@ -27,17 +27,30 @@ void EnsureGuiApplication() {
   static QGuiApplication App(Argc, Argv);
 }
 
-// A cube set of 16 cubes with letters and "Qu", and a dealt board of Side x Side squares.
+// The longest side text a cube file can give (a cube file's longer texts are cut to this):
+// words that wrap, MaxSideLength characters, different per cube and side.
+std::string LongSideText(int32_t Seed) {
+  std::string Text;
+  for (int32_t I = 0; Text.size() < MaxSideLength; ++I)
+    Text += (I % 6 == 5) ? ' ' : static_cast<char>('A' + (Seed + 7 * I) % 26);
+  Text.resize(MaxSideLength);
+  return Text;
+}
+
+// A cube set of 16 cubes with letters and "Qu" (or, with LongSides, the longest loadable side
+// texts), and a dealt board of Side x Side squares.
 struct TBenchBoard {
   TCubes Cubes;
   TBoard Board;
   TBoardScene Scene;
 
-  explicit TBenchBoard(int32_t Side) {
+  explicit TBenchBoard(int32_t Side, bool LongSides = false) {
     for (int32_t I = 0; I < 16; ++I) {
       TCube Cube;
       for (int32_t K = 0; K < CubeSideCount; ++K)
-        Cube[static_cast<size_t>(K)] = K == 5 ? std::string("Qu") : std::string(1, static_cast<char>('A' + (I + 3 * K) % 26));
+        Cube[static_cast<size_t>(K)] = LongSides ? LongSideText(I * CubeSideCount + K)
+                                       : K == 5  ? std::string("Qu")
+                                                 : std::string(1, static_cast<char>('A' + (I + 3 * K) % 26));
       Cubes.Add(Cube);
     }
     RandSeed(1);
@@ -50,9 +63,10 @@ struct TBenchBoard {
   }
 };
 
+// Arguments: the board's side, and 1 for the longest loadable side texts instead of letters.
 void BM_DrawBoard(benchmark::State& State) {
   EnsureGuiApplication();
-  TBenchBoard B(static_cast<int32_t>(State.range(0)));
+  TBenchBoard B(static_cast<int32_t>(State.range(0)), State.range(1) != 0);
   TDBitmap Bitmap;
   Bitmap.SetSize(ViewWidth, ViewHeight, clNone);
   for (auto _ : State) {
@@ -61,7 +75,7 @@ void BM_DrawBoard(benchmark::State& State) {
   }
   State.SetItemsProcessed(State.iterations() * B.Board.SquareCount);
 }
-BENCHMARK(BM_DrawBoard)->Arg(4)->Arg(64)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_DrawBoard)->Args({4, 0})->Args({64, 0})->Args({4, 1})->Args({64, 1})->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The first fill after a resize: the view is a whole square size lower every time (250 sizes
 // in turn), so the letters get other font heights and little measured or rendered before is
@@ -69,7 +83,7 @@ BENCHMARK(BM_DrawBoard)->Arg(4)->Arg(64)->Unit(benchmark::kMillisecond)->MinTime
 void BM_DrawBoardResized(benchmark::State& State) {
   EnsureGuiApplication();
   const int32_t Side = static_cast<int32_t>(State.range(0));
-  TBenchBoard B(Side);
+  TBenchBoard B(Side, State.range(1) != 0);
   TDBitmap Bitmap;
   int32_t Shrink = 0;
   for (auto _ : State) {
@@ -82,7 +96,7 @@ void BM_DrawBoardResized(benchmark::State& State) {
   }
   State.SetItemsProcessed(State.iterations() * B.Board.SquareCount);
 }
-BENCHMARK(BM_DrawBoardResized)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_DrawBoardResized)->Args({4, 0})->Args({4, 1})->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The same picture with QPainter alone: a two-way gradient, for each square a filled tile with
 // half-transparent light and dark bevel bands and a letter fitted by its font size, centred,

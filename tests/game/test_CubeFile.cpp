@@ -54,6 +54,37 @@ TEST_F(CubeFileTest, RecordsBecomeCubesInFileOrder) {
   EXPECT_TRUE(Presenter.Shown.empty());
 }
 
+// Side texts longer than any board can show are cut on loading to 64 characters (code
+// points, never inside one), with one warning per load naming the file and the first record.
+TEST_F(CubeFileTest, LongSideTextsAreCutWithOneWarning) {
+  const std::string Ascii(10 * 1024 * 1024, 'W');  // one side of 10 MB
+  std::string Umlauts;
+  for (int i = 0; i < 100; ++i) Umlauts += "\xC3\x84";
+  const std::string Exactly64(64, 'x');
+  const std::string Name = PathOf("long.csv");
+  filetest::WriteAll(Name, "A,B,C,D,E,F\n# remark\nG," + Ascii + ",I,J,K,L\n" + Umlauts + "," + Exactly64 +
+                               ",O,P,Q,R\n" + Exactly64 + ",T,U,V,W,X\n");
+  TCubes Cubes;
+  Cubes.Open(Name);
+  ASSERT_EQ(Cubes.Count(), 4);
+  EXPECT_EQ(Cubes.Get(1)[1], std::string(64, 'W'));
+  std::string Umlauts64;
+  for (int i = 0; i < 64; ++i) Umlauts64 += "\xC3\x84";
+  EXPECT_EQ(Cubes.Get(2)[0], Umlauts64) << "64 characters of two bytes each";
+  EXPECT_EQ(Cubes.Get(2)[1], Exactly64) << "64 characters stay as they are";
+  EXPECT_EQ(Cubes.Get(3)[0], Exactly64);
+  ASSERT_EQ(Presenter.Shown.size(), 1u) << "one warning for the whole file";
+  EXPECT_EQ(Presenter.Shown[0].Level, mlWarning);
+  EXPECT_NE(Presenter.Shown[0].Text.find("'" + Name + "'"), std::string::npos) << Presenter.Shown[0].Text;
+  EXPECT_NE(Presenter.Shown[0].Text.find("record '2'"), std::string::npos) << Presenter.Shown[0].Text;
+  // A file within the limit loads without a warning; the next load of the long file warns again.
+  filetest::WriteAll(PathOf("short.csv"), Exactly64 + ",B,C,D,E,F\n");
+  Cubes.SetFileName(PathOf("short.csv"));
+  EXPECT_EQ(Presenter.Shown.size(), 1u);
+  Cubes.SetFileName(Name);
+  EXPECT_EQ(Presenter.Shown.size(), 2u);
+}
+
 TEST_F(CubeFileTest, DeliveredCubeFilesHoldTheirSets) {
   struct Case {
     const char* File;
