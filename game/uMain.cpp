@@ -3,13 +3,16 @@
 #include <QCloseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "files/uFiles.h"
 #include "game/uBoardRender.h"
 #include "messages/uMessages.h"
 #include "platform/gui/uClipboard.h"
 #include "settings/uDIniFile.h"
 #include "settings/ufOptions.h"
 #include "shell/uLogger.h"
+#include "shell/uStartup.h"
 
 namespace {
 
@@ -28,15 +31,27 @@ const std::string GUIOptionsSection = "GUI Options";
 
 }  // namespace
 
-TStatusPanel::TStatusPanel(int32_t Width, QWidget* Parent) : QWidget(Parent) {
+// Room beside the text inside a panel.
+constexpr int32_t PanelTextPadding = 4;
+
+TStatusPanel::TStatusPanel(int32_t Width, bool Stretch, QWidget* Parent) : QWidget(Parent), FHintWidth(Width) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFixedSize(Width, fontMetrics().height());
+  if (Stretch) {
+    setMaximumWidth(QWIDGETSIZE_MAX);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  }
 }
 
 void TStatusPanel::SetText(const std::string& Value) {
   if (Value == FText) return;
   FText = Value;
   FShown = QString::fromStdString(Value);
+  const int32_t Hint = std::max(minimumWidth(), fontMetrics().horizontalAdvance(FShown) + PanelTextPadding);
+  if (Hint != FHintWidth) {
+    FHintWidth = Hint;
+    updateGeometry();
+  }
   if (!isVisible()) return;
   FTextOnly = true;
   repaint();
@@ -74,13 +89,20 @@ TfMain::TfMain(QWidget* Parent) : TDForm("fMain", Parent), FGame(*this) {
   FDImage->OnFill = [this](TDImage& Sender) { DrawBoard(Sender.Bitmap(), FGame); };
   FStatusBar = new QStatusBar(this);
   FStatusBar->setObjectName("StatusBar");
-  // The panels keep their width and are cut at the window's edge; they never widen the window.
+  // The panels are cut at the window's edge; they never widen the window. The last panel takes
+  // the rest of the bar's width.
   FStatusBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  // The frame resizes the window; a size grip would take room from the last panel.
+  FStatusBar->setSizeGripEnabled(false);
   for (size_t i = 0; i < FPanels.size(); ++i) {
-    FPanels[i] = new TStatusPanel(StatusPanelWidth, FStatusBar);
+    const bool Last = i + 1 == FPanels.size();
+    FPanels[i] = new TStatusPanel(StatusPanelWidth, Last, FStatusBar);
     FPanels[i]->setObjectName(QString("StatusPanel%1").arg(i));
-    FStatusBar->addWidget(FPanels[i]);
+    FStatusBar->addWidget(FPanels[i], Last ? 1 : 0);
   }
+  // What the bar needs beside its panels (margins, spacing), measured while the panels still
+  // have their least widths.
+  FStatusBarExtra = FStatusBar->sizeHint().width() - static_cast<int32_t>(FPanels.size()) * StatusPanelWidth;
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(0, 0, 0, 0);
   Layout->setSpacing(0);
@@ -88,18 +110,30 @@ TfMain::TfMain(QWidget* Parent) : TDForm("fMain", Parent), FGame(*this) {
   Layout->addWidget(FDImage, 1);
   Layout->addWidget(FStatusBar);
   // The client area (board and status bar) below the menu bar has the design size.
-  resize(DesignClientWidth, DesignClientHeight + FMainMenu1->sizeHint().height());
+  const int32_t MenuHeight = FMainMenu1->sizeHint().height();
+  setMinimumSize(MinimumClientWidth, MinimumClientHeight + MenuHeight);
+  resize(DesignClientWidth, DesignClientHeight + MenuHeight);
 
   FTimer.SetInterval(TVorkleGame::TimerInterval);
   FTimer.SetActiveOnly(true);
   FTimer.OnTimer = [this](TDTimer&) { FGame.TimerTimer(); };
 
   RegisterDelayedCall(0, TProcedure::Of<&TfMain::RepaintBoard>(this));
+  bool SizeStored = false, PlaceStored = false;
   if (TDIniFile* Ini = MainIni()) {
+    SizeStored = Ini->ValueExists(Name(), "Width");
+    PlaceStored = Ini->ValueExists(Name(), "Left");
     Ini->RegisterRW(TRWOptions::Of<&TfMain::RWMainOptions>(this));
     FRegistered = true;
   }
   FGame.ApplyOptions();
+  // Without a stored size the window is wide enough for both status texts.
+  if (!SizeStored) {
+    int32_t Needed = FStatusBarExtra;
+    for (const TStatusPanel* Panel : FPanels) Needed += Panel->sizeHint().width();
+    resize(std::max(width(), Needed), height());
+    if (!PlaceStored) Center();
+  }
   FinishCreate();
 }
 
@@ -121,25 +155,26 @@ QAction* TfMain::AddItem(QMenu& Menu, const char* Name, const char* Caption, con
 void TfMain::BuildMenu() {
   FMainMenu1 = new QMenuBar(this);
   FMainMenu1->setObjectName("MainMenu1");
-  QMenu* File1 = FMainMenu1->addMenu("File");
+  // "&" marks each caption's access key (Alt+F opens "File").
+  QMenu* File1 = FMainMenu1->addMenu("&File");
   File1->setObjectName("File1");
-  FNewGame1 = AddItem(*File1, "NewGame1", "New Game", QKeySequence(Qt::CTRL | Qt::Key_N), &TfMain::NewGame1Click);
+  FNewGame1 = AddItem(*File1, "NewGame1", "&New Game", QKeySequence(Qt::CTRL | Qt::Key_N), &TfMain::NewGame1Click);
   FNewGame1->setCheckable(true);
-  AddItem(*File1, "AbortGame1", "Abort Game", {}, &TfMain::AbortGame1Click);
-  QMenu* Edit1 = FMainMenu1->addMenu("Edit");
+  AddItem(*File1, "AbortGame1", "&Abort Game", {}, &TfMain::AbortGame1Click);
+  QMenu* Edit1 = FMainMenu1->addMenu("&Edit");
   Edit1->setObjectName("Edit1");
-  AddItem(*Edit1, "Copy1", "Copy Board as Text", {}, &TfMain::Copy1Click);
-  AddItem(*Edit1, "CopyBoardAsImage1", "Copy Board as Image", {}, &TfMain::CopyBoardAsImage1Click);
+  AddItem(*Edit1, "Copy1", "Copy Board as &Text", {}, &TfMain::Copy1Click);
+  AddItem(*Edit1, "CopyBoardAsImage1", "Copy Board as &Image", {}, &TfMain::CopyBoardAsImage1Click);
   // The option commands join this menu with their dialogs; the common items go here too.
-  QMenu* Options1 = FMainMenu1->addMenu("Options");
+  QMenu* Options1 = FMainMenu1->addMenu("&Options");
   Options1->setObjectName("Options1");
-  AddItem(*Options1, "Settings1", "Vorkle Settings...", QKeySequence(Qt::CTRL | Qt::Key_F12), &TfMain::Settings1Click);
-  AddItem(*Options1, "SelectCubes1", "Select Cubes...", {}, &TfMain::SelectCubes1Click);
-  AddItem(*Options1, "GameTime1", "Game Time...", {}, &TfMain::GameTime1Click);
-  AddItem(*Options1, "GUISettings1", "GUI Settings...", {}, &TfMain::GUISettings1Click);
-  QMenu* Help1 = FMainMenu1->addMenu("Help");
+  AddItem(*Options1, "Settings1", "Vorkle &Settings...", QKeySequence(Qt::CTRL | Qt::Key_F12), &TfMain::Settings1Click);
+  AddItem(*Options1, "SelectCubes1", "Select &Cubes...", {}, &TfMain::SelectCubes1Click);
+  AddItem(*Options1, "GameTime1", "Game &Time...", {}, &TfMain::GameTime1Click);
+  AddItem(*Options1, "GUISettings1", "G&UI Settings...", {}, &TfMain::GUISettings1Click);
+  QMenu* Help1 = FMainMenu1->addMenu("&Help");
   Help1->setObjectName("Help1");
-  AddItem(*Help1, "Manual1", "Manual", QKeySequence(Qt::Key_F1), &TfMain::Manual1Click);
+  AddItem(*Help1, "Manual1", "&Manual", QKeySequence(Qt::Key_F1), &TfMain::Manual1Click);
 }
 
 std::string TfMain::StatusText(int32_t Panel) const {
@@ -173,7 +208,7 @@ void TfMain::Copy1Click() { CopyTextToClipboard(FGame.Board.BoardText(FGame.Cube
 void TfMain::CopyBoardAsImage1Click() { FDImage->ToClipboard(); }
 
 void TfMain::Manual1Click() {
-  const std::string Address(ManualAddress);
+  const std::string Address = ProgramFolder() + std::string(ManualFile);
   if (DocumentOpener())
     DocumentOpener()(Address);
   else
@@ -209,7 +244,8 @@ void TfMain::SetStatusText(int32_t Panel, const std::string& Text) {
 }
 
 void TfMain::closeEvent(QCloseEvent* Event) {
-  if (FGame.NewGame1Checked() && AskConfirmation("Abort Game?", MaskYesNo) != mbYes) {
+  // Asked to end from outside (logout, a signal), nobody can answer the question.
+  if (FGame.NewGame1Checked() && !EndRequested() && AskConfirmation("Abort Game?", MaskYesNo) != mbYes) {
     Event->ignore();
     return;
   }

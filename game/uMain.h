@@ -24,9 +24,12 @@
 inline constexpr int32_t DesignClientWidth = 259;
 inline constexpr int32_t DesignClientHeight = 263;
 inline constexpr int32_t StatusPanelWidth = 128;
+// The smallest client area below the menu bar: one status panel wide, room for a board.
+inline constexpr int32_t MinimumClientWidth = StatusPanelWidth;
+inline constexpr int32_t MinimumClientHeight = 96;
 inline constexpr std::string_view GameOverEvent = "Game Over";
-// The page that explains the rules of the game ("Manual").
-inline constexpr std::string_view ManualAddress = VORKLE_RULES_ADDRESS;  // a build setting
+// The program's own manual ("Manual"), delivered beside the program.
+inline constexpr std::string_view ManualFile = "ReadMe/index.html";
 
 // Plays a named sound event. The sound events of the program install their player here; until
 // one is installed a request is written to the log.
@@ -37,16 +40,20 @@ void SetSoundEventPlayer(TSoundEventPlayer Player);
 using TDocumentOpener = std::function<void(const std::string& Address)>;
 void SetDocumentOpener(TDocumentOpener Opener);
 
-// One panel of the status bar: a text field of fixed size that paints itself, over the
-// window's own background. Setting the text it already shows does nothing; a new text repaints
-// this panel alone at once, with no layout pass and no repaint of the window behind it. The
-// piece of background under the panel is kept and taken again at every other paint (exposure,
-// resize, a new window background), which also repaints the window behind.
+// One panel of the status bar: a text field that paints itself, over the window's own
+// background. Width is its fixed width, or with Stretch its least width, the panel then taking
+// the rest of the bar. Setting the text it already shows does nothing; a new text repaints
+// this panel alone at once, with no repaint of the window behind it, and asks for a layout
+// pass only when the text's width changes the panel's size hint. The piece of background
+// under the panel is kept and taken again at every other paint (exposure, resize, a new window
+// background), which also repaints the window behind.
 class TStatusPanel final : public QWidget {
  public:
-  TStatusPanel(int32_t Width, QWidget* Parent);
+  TStatusPanel(int32_t Width, bool Stretch, QWidget* Parent);
   const std::string& Text() const { return FText; }
   void SetText(const std::string& Value);
+  // The width that shows the whole text, at least the panel's least width.
+  QSize sizeHint() const override { return {FHintWidth, height()}; }
 
  protected:
   void paintEvent(QPaintEvent* Event) override;
@@ -57,6 +64,7 @@ class TStatusPanel final : public QWidget {
   std::string FText;
   QString FShown;
   QImage FBackground;
+  int32_t FHintWidth;
   bool FTextOnly = false;  // the running paint is for a new text alone
 };
 
@@ -105,7 +113,8 @@ class TfMain : public TDForm, public TGameHost {
   void SetStatusText(int32_t Panel, const std::string& Text) override;
 
  protected:
-  // Closing during a game asks "Abort Game?" and closes only on "Yes".
+  // Closing during a game asks "Abort Game?" and closes only on "Yes"; an end requested from
+  // outside closes without the question.
   void closeEvent(QCloseEvent* Event) override;
 
  private:
@@ -120,5 +129,6 @@ class TfMain : public TDForm, public TGameHost {
   TDImage* FDImage = nullptr;
   QStatusBar* FStatusBar = nullptr;
   std::array<TStatusPanel*, 2> FPanels{};
+  int32_t FStatusBarExtra = 0;  // the status bar's width beyond its panels
   bool FRegistered = false;
 };

@@ -73,10 +73,12 @@ print("  picture %dx%d" % (w, h))
 PY
 echo "ok: board picture on the clipboard"
 
-# "Manual" (F1) opens the rules page through the desktop's opener.
+# "Manual" (F1) opens the manual beside the program through the desktop's opener.
 xdotool key --clearmodifiers F1
 for _ in $(seq 50); do [ -s "$work/opened.txt" ] && break; sleep 0.1; done
-grep -q '^https://' "$work/opened.txt" 2>/dev/null || fail "F1 did not open the rules page"
+manual="file://$(cd "$(dirname "$prog")" && pwd -P)/ReadMe/index.html"
+grep -qxF "$manual" "$work/opened.txt" 2>/dev/null || fail "F1 did not open $manual"
+[ -s "$(dirname "$prog")/ReadMe/index.html" ] || fail "no manual beside the program"
 echo "ok: manual opened ($(head -n1 "$work/opened.txt"))"
 
 # A larger window is drawn to its new corner.

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <deque>
 #include <functional>
+#include <QScreen>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "files/uFiles.h"
 #include "files/uWatch.h"
 #include "foundation/uDTimer.h"
 #include "foundation/uRandom.h"
@@ -211,7 +213,7 @@ TEST_F(MainTest, MenuItemsCaptionsAndShortcuts) {
   Create();
   std::vector<std::string> Titles;
   for (QAction* Top : Main->MainMenu1().actions()) Titles.push_back(Top->text().toStdString());
-  EXPECT_EQ(Titles, (std::vector<std::string>{"File", "Edit", "Options", "Help"}));
+  EXPECT_EQ(Titles, (std::vector<std::string>{"&File", "&Edit", "&Options", "&Help"}));
   struct Case {
     const char* Menu;
     const char* Name;
@@ -219,15 +221,15 @@ TEST_F(MainTest, MenuItemsCaptionsAndShortcuts) {
     QKeySequence Shortcut;
   };
   const Case Cases[] = {
-      {"File1", "NewGame1", "New Game", QKeySequence(Qt::CTRL | Qt::Key_N)},
-      {"File1", "AbortGame1", "Abort Game", QKeySequence()},
-      {"Edit1", "Copy1", "Copy Board as Text", QKeySequence()},
-      {"Edit1", "CopyBoardAsImage1", "Copy Board as Image", QKeySequence()},
-      {"Options1", "Settings1", "Vorkle Settings...", QKeySequence(Qt::CTRL | Qt::Key_F12)},
-      {"Options1", "SelectCubes1", "Select Cubes...", QKeySequence()},
-      {"Options1", "GameTime1", "Game Time...", QKeySequence()},
-      {"Options1", "GUISettings1", "GUI Settings...", QKeySequence()},
-      {"Help1", "Manual1", "Manual", QKeySequence(Qt::Key_F1)},
+      {"File1", "NewGame1", "&New Game", QKeySequence(Qt::CTRL | Qt::Key_N)},
+      {"File1", "AbortGame1", "&Abort Game", QKeySequence()},
+      {"Edit1", "Copy1", "Copy Board as &Text", QKeySequence()},
+      {"Edit1", "CopyBoardAsImage1", "Copy Board as &Image", QKeySequence()},
+      {"Options1", "Settings1", "Vorkle &Settings...", QKeySequence(Qt::CTRL | Qt::Key_F12)},
+      {"Options1", "SelectCubes1", "Select &Cubes...", QKeySequence()},
+      {"Options1", "GameTime1", "Game &Time...", QKeySequence()},
+      {"Options1", "GUISettings1", "G&UI Settings...", QKeySequence()},
+      {"Help1", "Manual1", "&Manual", QKeySequence(Qt::Key_F1)},
   };
   for (const Case& C : Cases) {
     QMenu* Menu = Main->findChild<QMenu*>(C.Menu);
@@ -254,9 +256,10 @@ TEST_F(MainTest, WindowLayoutAndStatusTextsAfterCreation) {
   EXPECT_TRUE(Main->Timer().ActiveOnly());
   Main->show();
   QApplication::processEvents();
-  EXPECT_EQ(Main->DImage().width(), DesignClientWidth);
   const QWidget* StatusBar = Main->findChild<QWidget*>("StatusBar");
   ASSERT_NE(StatusBar, nullptr);
+  // The design width, or wider when the status texts need it.
+  EXPECT_EQ(Main->DImage().width(), std::max(DesignClientWidth, StatusBar->sizeHint().width()));
   EXPECT_EQ(Main->DImage().height() + StatusBar->height(), DesignClientHeight);
   EXPECT_EQ(StatusBar->y(), Main->DImage().y() + Main->DImage().height()) << "the board lies above the status bar";
   EXPECT_EQ(Main->font().pixelSize(), FormFontHeight);
@@ -412,12 +415,86 @@ TEST_F(MainTest, DelayedCallZeroRepaintsTheBoardWhileTheWindowExists) {
   ProcessDelayedCalls();  // the slot no longer reaches the destroyed window
 }
 
-TEST_F(MainTest, ManualOpensTheRulesPage) {
+// "Manual" opens the program's own manual beside the program, which the build delivers there.
+TEST_F(MainTest, ManualOpensTheManualBesideTheProgram) {
   Create();
   std::vector<std::string> Opened;
   SetDocumentOpener([&](const std::string& Address) { Opened.push_back(Address); });
   Item("Manual1")->trigger();
-  EXPECT_EQ(Opened, (std::vector<std::string>{std::string(ManualAddress)}));
+  const std::string Manual = ProgramFolder() + "ReadMe/index.html";
+  EXPECT_EQ(Opened, (std::vector<std::string>{Manual}));
+  const std::string Text = filetest::ReadAll(Manual);
+  ASSERT_FALSE(Text.empty()) << Manual;
+  EXPECT_EQ(Text.find("http://"), std::string::npos) << "readable offline";
+  EXPECT_EQ(Text.find("https://"), std::string::npos) << "readable offline";
+  // It describes every command of the menu and every command-line parameter.
+  std::vector<std::string> Topics = {"Log", "Help", "Minimized", "Exit", "Vorkle.ini", "Remain time", "Abort Game?"};
+  for (QAction* Top : Main->MainMenu1().actions()) {
+    Topics.push_back(Top->text().remove('&').toStdString());
+    for (QAction* Command : Top->menu()->actions()) Topics.push_back(Command->text().remove('&').toStdString());
+  }
+  for (const std::string& Topic : Topics) EXPECT_NE(Text.find(Topic), std::string::npos) << Topic;
+}
+
+// Every menu and every command has an access key, none used twice on its level, so that
+// Alt+F opens "File" and a letter then chooses the command.
+TEST_F(MainTest, MenusAndCommandsHaveDistinctAccessKeys) {
+  Create();
+  auto CheckLevel = [](const QList<QAction*>& Actions, const char* Level) {
+    std::set<int> Keys;
+    for (QAction* A : Actions) {
+      const QKeySequence Key = QKeySequence::mnemonic(A->text());
+      ASSERT_FALSE(Key.isEmpty()) << Level << ": " << A->text().toStdString();
+      EXPECT_TRUE(Keys.insert(Key[0].toCombined()).second) << Level << ": " << A->text().toStdString();
+    }
+  };
+  CheckLevel(Main->MainMenu1().actions(), "menu bar");
+  EXPECT_EQ(QKeySequence::mnemonic(Main->MainMenu1().actions()[0]->text()), QKeySequence(Qt::ALT | Qt::Key_F));
+  for (QAction* Top : Main->MainMenu1().actions()) CheckLevel(Top->menu()->actions(), Top->objectName().toUtf8().data());
+}
+
+// A stored window place that does not fit the screen (far too large, zero, negative, far off
+// it) is brought onto the work area at a sane size before the window shows, and the corrected
+// place is what the settings keep.
+TEST_F(MainTest, StoredPlaceBeyondTheScreenIsCorrectedAndKeptCorrected) {
+  const QRect Area = QGuiApplication::primaryScreen()->availableGeometry();
+  struct TCase {
+    int32_t Width, Height, Left, Top;
+  };
+  const TCase Cases[] = {{100000, 100000, 40, 30}, {0, 0, 40, 30}, {-50, -70, 40, 30}, {300, 280, 90000, -90000},
+                         {2147483647, 2147483647, 2147483647, -2147483647 - 1}};
+  for (const TCase& C : Cases) {
+    const std::string Name = std::to_string(C.Width) + "x" + std::to_string(C.Height);
+    Create("[fMain]\r\nWidth=" + std::to_string(C.Width) + "\r\nHeight=" + std::to_string(C.Height) +
+           "\r\nLeft=" + std::to_string(C.Left) + "\r\nTop=" + std::to_string(C.Top) + "\r\n");
+    const QRect Place = Main->geometry();
+    EXPECT_TRUE(Area.contains(Place)) << Name;
+    EXPECT_GE(Place.width(), Main->minimumWidth()) << Name;
+    EXPECT_GE(Place.height(), Main->minimumHeight()) << Name;
+    EXPECT_GE(Place.width(), MinimumClientWidth) << Name;
+    const std::vector<std::string> Lines = SectionLines(Finish(), "fMain");
+    EXPECT_TRUE(HasLine(Lines, "Width=" + std::to_string(Place.width()))) << Name;
+    EXPECT_TRUE(HasLine(Lines, "Height=" + std::to_string(Place.height()))) << Name;
+    EXPECT_TRUE(HasLine(Lines, "Left=" + std::to_string(Place.left()))) << Name;
+    EXPECT_TRUE(HasLine(Lines, "Top=" + std::to_string(Place.top()))) << Name;
+  }
+}
+
+// The last status panel takes the rest of the window's width; the default window shows the
+// board text whole.
+TEST_F(MainTest, LastStatusPanelTakesTheRestOfTheWidth) {
+  Create();
+  Main->show();
+  QApplication::processEvents();
+  QWidget* Panel0 = Main->findChild<QWidget*>("StatusPanel0");
+  QWidget* Panel1 = Main->findChild<QWidget*>("StatusPanel1");
+  ASSERT_NE(Panel1, nullptr);
+  const int TextWidth = Panel1->fontMetrics().horizontalAdvance(QString::fromStdString(Main->StatusText(BoardPanel)));
+  EXPECT_GE(Panel1->width(), TextWidth) << "the default window cuts the board text";
+  Main->resize(700, Main->height());
+  QApplication::processEvents();
+  EXPECT_EQ(Panel0->width(), StatusPanelWidth);
+  EXPECT_GT(Panel1->width(), 700 - 2 * StatusPanelWidth) << "the last panel keeps its width in a wider window";
 }
 
 TEST_F(MainTest, SettingsAreWrittenWhenTheWindowIsDestroyed) {
