@@ -23,11 +23,7 @@ stored() { tr -d '\r' <"$ini" | awk -v k="$1" '/^\[/{s=($0=="[fMain]")} s && ind
 close_ok() {
   activate "$wid"
   xdotool key --clearmodifiers alt+F4
-  for _ in $(seq 150); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$app" 2>/dev/null && fail "$1: the window did not close"
-  wait "$app"
-  local status=$?
-  [ "$status" -eq 0 ] || fail "$1: exit code $status"
+  wait_exit_ok "$1"
 }
 
 for case in "100000 100000 40 40" "0 0 40 40" "-50 -70 40 40" "300 280 90000 -90000"; do

@@ -64,9 +64,5 @@ echo "ok: Yes reloaded the cubes and the settings (window width $gw)"
 
 activate "$wid"
 xdotool key --clearmodifiers alt+F4
-for _ in $(seq 150); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app" 2>/dev/null && fail "the window did not close"
-wait "$app"
-status=$?
-[ "$status" -eq 0 ] || fail "exit code $status"
+wait_exit_ok "closing"
 echo "ok: closed with exit code 0"

@@ -48,10 +48,6 @@ dlg=$(find_window Confirmation 50)
 [ -n "$dlg" ] || fail "closing during a game did not ask"
 activate "$dlg"
 xdotool key Return
-for _ in $(seq 150); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app" 2>/dev/null && fail "the program did not end"
-wait "$app"
-status=$?
-[ "$status" -eq 0 ] || fail "exit code $status"
+wait_exit_ok "closing after Yes"
 [ -d "$ini" ] && [ -f "$ini/keep" ] || fail "the folder in the settings file's place was changed"
 echo "ok: closed with exit code 0, nothing written over the folder"

@@ -14,11 +14,7 @@ ini=$XDG_CONFIG_HOME/VorkleTeam/Vorkle/Vorkle.ini
 # Sends signal $1 to the program and waits for its end with exit code 0 and its settings.
 ends_cleanly() {
   kill -s "$1" "$app"
-  for _ in $(seq 150); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$app" 2>/dev/null && fail "$1: the program did not end"
-  wait "$app"
-  local status=$?
-  [ "$status" -eq 0 ] || fail "$1: exit code $status"
+  wait_exit_ok "SIG$1"
   [ -f "$ini" ] && tr -d '\r' <"$ini" | grep -qx '\[fMain\]' || fail "$1: the settings were not saved"
 }
 

@@ -4,7 +4,7 @@
 # private work folder with its own HOME and XDG folders, starts Xvfb on a free display and
 # openbox, and stops everything started (the $pids list) and removes the folder on exit.
 # Gives: $work, $pids, fail MESSAGE, find_window TITLE TENTHS, activate WINDOW,
-# start_main_window COMMAND....
+# start_main_window COMMAND..., wait_exit_ok NAME.
 
 if ! command -v Xvfb >/dev/null 2>&1; then
   echo "SKIP: Xvfb is not installed"
@@ -85,4 +85,14 @@ start_main_window() {
     [ -z "$(xdotool search --onlyvisible --name '^Vorkle [0-9]' 2>/dev/null)" ] && break
     sleep 0.1
   done
+}
+
+# Waits up to 15 s for the program started as $app to end; fails (naming $1) unless it ended
+# with exit code 0.
+wait_exit_ok() {
+  for _ in $(seq 150); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$app" 2>/dev/null && fail "$1: the program did not end"
+  wait "$app"
+  local status=$?
+  [ "$status" -eq 0 ] || fail "$1: exit code $status"
 }
