@@ -10,6 +10,7 @@ prog=${1:?program path}
 . "$(dirname "$0")/xsession.sh" signals-e2e xdotool
 
 ini=$XDG_CONFIG_HOME/VorkleTeam/Vorkle/Vorkle.ini
+mkdir -p "$(dirname "$ini")"  # not a first run: no first-run dialog
 
 # Sends signal $1 to the program and waits for its end with exit code 0 and its settings.
 ends_cleanly() {
