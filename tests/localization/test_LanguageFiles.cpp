@@ -111,7 +111,7 @@ TEST_F(LanguageFilesTest, ScannerFindsTheKnownTexts) {
   // named by a call, tables by name, option captions, counted phrases.
   std::set<std::string> Found;
   for (const auto& T : Scan->Texts) Found.insert(T.Text);
-  for (const char* Text : {"Remain time", "New Game", "Abort Game?", "&Yes", "Confirmation", "KiB", "year",
+  for (const char* Text : {"Remain time", "&New Game", "Abort Game?", "&Yes", "Confirmation", "KiB", "year",
                            "Time to Close:", "Division by zero", "Game Time", "Show Cube Id", "&Language", "Default"})
     EXPECT_TRUE(Found.count(Text)) << Text;
   for (const char* Name : {"NewGame1", "LabelMessage", "fMain", "goStartMenuIcon"}) EXPECT_FALSE(Found.count(Name)) << Name;

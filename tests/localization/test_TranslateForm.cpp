@@ -195,7 +195,8 @@ TEST_F(TranslateFormTest, MainWindowSpeaksTheDeliveredLanguages) {
        "16 Würfel, verteilt auf 4×4 Felder."},
       {"Czech", {"Soubor", "Úpravy", "Možnosti", "Nápověda"}, "Zbývající čas: 3:00",
        "16 kostek rozmístěných na 4×4 polích."},
-      {"English", {"File", "Edit", "Options", "Help"}, "Remain time: 3:00", "16 cubes placed on 4×4 board."},
+      // Without translations the captions keep their access keys.
+      {"English", {"&File", "&Edit", "&Options", "&Help"}, "Remain time: 3:00", "16 cubes placed on 4×4 board."},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Language);
