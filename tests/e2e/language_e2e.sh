@@ -142,7 +142,9 @@ kill "$first" 2>/dev/null
 wait "$first" 2>/dev/null
 [ -n "$folder" ] || fail "the program made no user-data folder"
 ini=$folder/$(basename "$folder").ini
-fresh_settings() { printf '[Global Options]\r\nShowSplashScreenWhenApplicationStarts=0\r\n' >"$ini"; }
+# The window's size is stored, so that it is the same in every language (a window without a
+# stored size is made wide enough for its status texts, which differ between languages).
+fresh_settings() { printf '[Global Options]\r\nShowSplashScreenWhenApplicationStarts=0\r\n[fMain]\r\nWidth=360\r\nHeight=320\r\n' >"$ini"; }
 
 declare -A looks
 for case in "en_US.UTF-8 English ^Confirmation\$" "de_DE.UTF-8 German ^Best.*tigung\$" "cs_CZ.UTF-8 Czech ^Potvrzen.*\$"; do
