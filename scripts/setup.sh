@@ -11,7 +11,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libsndfile1-dev sound-theme-freedesktop
   fonts-liberation2 fonts-dejavu-core adwaita-icon-theme
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool xclip desktop-file-utils xdg-utils openbox x11-utils
+  xvfb xdotool xclip desktop-file-utils xdg-utils openbox x11-utils libsm-dev
   libpixman-1-dev libmuparser-dev libinih-dev
   locales python3
 )

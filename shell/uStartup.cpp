@@ -70,7 +70,18 @@ void CloseMainForm() {
 
 // A signal or the session's logout: dialogs waiting for an answer close without one (nobody is
 // there to answer), then the main window closes and the settings are saved as at every end.
+// A save of the session saves the settings now, in case the session ends the program without
+// waiting for its shutdown, and the program runs on.
 void TerminationRequested(const std::string& Reason) {
+  if (Reason == "session save") {
+    LogAdd("Session save", mlDebug);
+    try {
+      if (Shell().Settings != nullptr) Shell().Settings->SaveCycle();
+    } catch (const std::exception& E) {
+      ReportException(E, "TDIniFile");
+    }
+    return;
+  }
   LogAdd("End requested (" + Reason + ")", mlInformation);
   Shell().EndRequested = true;
   for (QWidget* Window : QApplication::topLevelWidgets())

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QWindow>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -35,18 +36,53 @@ std::string SignalName(int Signal) {
   }
 }
 
+// The session manager ends a client by a "die" message after a save, which reaches the
+// application as a quit event while its windows are still open. That quit is held back and
+// handed to the handler, so that the program ends through its own shutdown.
+class TSessionEndFilter final : public QObject {
+ public:
+  explicit TSessionEndFilter(std::function<void()> OnEnd) : FOnEnd(std::move(OnEnd)) {}
+  // Set once the session has asked for a save: only then can a quit come from the session.
+  bool Saved = false;
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() != QEvent::Quit || Watched != QCoreApplication::instance() || !Saved || FEnding ||
+        !AnyWindowShown())
+      return false;
+    FEnding = true;
+    FOnEnd();
+    return true;
+  }
+
+ private:
+  // A quit after the program closed its last window is the program's own.
+  static bool AnyWindowShown() {
+    for (const QWindow* Window : QGuiApplication::topLevelWindows())
+      if (Window->isVisible()) return true;
+    return false;
+  }
+
+  std::function<void()> FOnEnd;
+  bool FEnding = false;
+};
+
 struct TWatch {
   TTerminationHandler Handler;
   int ReadEnd = -1;
   std::unique_ptr<QSocketNotifier> Notifier;
-  QMetaObject::Connection SessionConnection;
+  std::unique_ptr<TSessionEndFilter> SessionEnd;
+  QMetaObject::Connection CommitConnection;
+  QMetaObject::Connection StateConnection;
 
   ~TWatch() { Stop(); }
 
   void Stop() {
     for (int Signal : Signals) std::signal(Signal, SIG_DFL);
     Notifier.reset();
-    QObject::disconnect(SessionConnection);
+    QObject::disconnect(CommitConnection);
+    QObject::disconnect(StateConnection);
+    SessionEnd.reset();
     if (ReadEnd >= 0) {
       close(GWriteEnd);
       close(ReadEnd);
@@ -71,11 +107,21 @@ struct TWatch {
     sigemptyset(&Action.sa_mask);
     Action.sa_flags = SA_RESTART;
     for (int Signal : Signals) sigaction(Signal, &Action, nullptr);
-    // The session asks to save before it ends: the program ends the same way.
-    if (auto* App = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-      SessionConnection = QObject::connect(App, &QGuiApplication::commitDataRequest, [this](QSessionManager&) {
+    // The session saves (a checkpoint, or before it ends): the program saves its data and runs
+    // on; when the session then ends it, the program ends through its own shutdown.
+    if (auto* App = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+      SessionEnd = std::make_unique<TSessionEndFilter>([this] {
         if (Handler) Handler("logout");
       });
+      App->installEventFilter(SessionEnd.get());
+      CommitConnection = QObject::connect(App, &QGuiApplication::commitDataRequest, [this](QSessionManager&) {
+        SessionEnd->Saved = true;
+        if (Handler) Handler("session save");
+      });
+      // A session that ends with a local save asks only for the state.
+      StateConnection = QObject::connect(App, &QGuiApplication::saveStateRequest,
+                                         [this](QSessionManager&) { SessionEnd->Saved = true; });
+    }
   }
 };
 
