@@ -1,0 +1,174 @@
+#include "game/uWordList.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include "files/uFiles.h"
+#include "numbers/uCharTable.h"
+#include "platform/uFileIO.h"
+#include "platform/uFileOps.h"
+
+char32_t FoldLetter(char32_t Letter) {
+  if (Letter < 0x80) return Letter >= U'a' && Letter <= U'z' ? Letter - 0x20 : Letter;
+  if (Letter >= 0xE0 && Letter <= 0xFE) return Letter == 0xF7 ? Letter : Letter - 0x20;  // not the division sign
+  if (Letter == 0xFF) return 0x178;
+  // Latin Extended-A: capital and small letters alternate; the capital is even up to U+0137,
+  // odd from U+0139 to U+0148, even from U+014A to U+0177 and odd from U+0179 to U+017E.
+  if ((Letter >= 0x100 && Letter <= 0x137) || (Letter >= 0x14A && Letter <= 0x177))
+    return Letter == 0x131 ? U'I' : Letter & ~char32_t{1};
+  if ((Letter >= 0x139 && Letter <= 0x148) || (Letter >= 0x179 && Letter <= 0x17E))
+    return (Letter & 1) == 0 ? Letter - 1 : Letter;
+  if (Letter == 0x17F) return U'S';  // long s
+  if (Letter == 0x3C2) return 0x3A3;  // final sigma
+  if (Letter >= 0x3B1 && Letter <= 0x3C9) return Letter - 0x20;
+  if (Letter >= 0x430 && Letter <= 0x44F) return Letter - 0x20;
+  if (Letter >= 0x450 && Letter <= 0x45F) return Letter - 0x50;
+  if (Letter == 0x1E9E) return 0xDF;  // capital sharp s
+  return Letter;
+}
+
+std::u32string FoldedLetters(std::string_view Text) {
+  std::u32string Letters;
+  Letters.reserve(Text.size());
+  for (size_t Pos = 0; Pos < Text.size();) {
+    size_t Length = 1;
+    Letters.push_back(FoldLetter(DecodeCodePoint(Text, Pos, Length)));
+    Pos += Length;
+  }
+  return Letters;
+}
+
+namespace {
+
+bool IsBlank(char C) { return C == ' ' || C == '\t' || C == '\r'; }
+
+// The letters of every word of Text in one pool, each word a view into it, sorted and unique.
+void SortedWords(std::string_view Text, std::unique_ptr<char32_t[]>& Pool, std::vector<std::u32string_view>& Words) {
+  // A text has no more letters than bytes; the pool is written only as far as it is used.
+  Pool = std::make_unique_for_overwrite<char32_t[]>(Text.size());
+  char32_t* Out = Pool.get();
+  Words.clear();
+  for (size_t Start = 0; Start < Text.size();) {
+    size_t End = Text.find('\n', Start);
+    if (End == std::string_view::npos) End = Text.size();
+    size_t First = Start, Last = End;
+    while (First < Last && IsBlank(Text[First])) ++First;
+    while (Last > First && IsBlank(Text[Last - 1])) --Last;
+    char32_t* const Word = Out;
+    for (size_t Pos = First; Pos < Last;) {
+      size_t Length = 1;
+      *Out++ = FoldLetter(DecodeCodePoint(Text, Pos, Length));
+      Pos += Length;
+    }
+    const auto Count = static_cast<size_t>(Out - Word);
+    if (Count == 0 || Count > MaxWordLength)
+      Out = Word;
+    else
+      Words.emplace_back(Word, Count);
+    Start = End + 1;
+  }
+  std::sort(Words.begin(), Words.end());
+  Words.erase(std::unique(Words.begin(), Words.end()), Words.end());
+}
+
+}  // namespace
+
+void TWordList::Clear() {
+  FNodes.assign(1, TNode{});
+  FWordCount = 0;
+  FFileName.clear();
+  FWriteTime = 0;
+}
+
+void TWordList::LoadFromText(std::string_view Text) {
+  Clear();
+  std::unique_ptr<char32_t[]> Pool;
+  std::vector<std::u32string_view> Words;
+  SortedWords(Text, Pool, Words);
+  FWordCount = static_cast<int32_t>(Words.size());
+  // Each word adds a node for every letter after the start it shares with the word before it.
+  size_t NodeCount = 1;
+  for (size_t i = 0; i < Words.size(); ++i) {
+    size_t Shared = 0;
+    if (i > 0)
+      while (Shared < Words[i - 1].size() && Shared < Words[i].size() && Words[i - 1][Shared] == Words[i][Shared]) ++Shared;
+    NodeCount += Words[i].size() - Shared;
+  }
+  FNodes.reserve(NodeCount);
+
+  // Each pending range of words shares the letters from the root to its node. The words are
+  // sorted, so a word that ends at the node comes first and each child's words lie together.
+  struct TRange {
+    int32_t Node;
+    size_t Lo, Hi, Depth;
+  };
+  std::vector<TRange> Pending{{0, 0, Words.size(), 0}};
+  while (!Pending.empty()) {
+    TRange R = Pending.back();
+    Pending.pop_back();
+    if (R.Lo < R.Hi && Words[R.Lo].size() == R.Depth) {
+      FNodes[static_cast<size_t>(R.Node)].IsWord = true;
+      ++R.Lo;
+    }
+    const auto First = static_cast<int32_t>(FNodes.size());
+    for (size_t i = R.Lo; i < R.Hi;) {
+      const char32_t Letter = Words[i][R.Depth];
+      size_t j = i + 1;
+      while (j < R.Hi && Words[j][R.Depth] == Letter) ++j;
+      Pending.push_back({static_cast<int32_t>(FNodes.size()), i, j, R.Depth + 1});
+      FNodes.push_back(TNode{Letter, 0, 0, false});
+      i = j;
+    }
+    TNode& Node = FNodes[static_cast<size_t>(R.Node)];
+    Node.FirstChild = First;
+    Node.ChildCount = static_cast<int32_t>(FNodes.size()) - First;
+  }
+}
+
+bool TWordList::LoadFromFile(const std::string& FileName) {
+  std::string Text;
+  if (!ReadFileText(FileName, Text)) return false;
+  LoadFromText(Text);
+  FFileName = FileName;
+  if (FileWriteTime(FileName, FWriteTime) != 0) FWriteTime = 0;
+  return true;
+}
+
+bool TWordList::IsCurrent(const std::string& FileName) const {
+  if (FFileName.empty() || FileName != FFileName) return false;
+  int64_t Time = 0;
+  return FileWriteTime(FileName, Time) == 0 && Time == FWriteTime && FWriteTime != 0;
+}
+
+bool TWordList::Contains(std::string_view Word) const {
+  const TNode* Node = &FNodes[0];
+  for (char32_t Letter : FoldedLetters(Word)) {
+    const auto Begin = FNodes.begin() + Node->FirstChild, End = Begin + Node->ChildCount;
+    const auto It = std::lower_bound(Begin, End, Letter, [](const TNode& N, char32_t L) { return N.Letter < L; });
+    if (It == End || It->Letter != Letter) return false;
+    Node = &*It;
+  }
+  return Node->IsWord;
+}
+
+std::string SystemWordListFile(std::string_view LanguageName, const std::string& Folder) {
+  struct TCandidate {
+    std::string_view Language;
+    std::string_view File;
+  };
+  // The lists of Debian's word-list packages, the most common spelling first.
+  static constexpr std::array<TCandidate, 5> Candidates = {{
+      {"English", "american-english"},
+      {"English", "british-english"},
+      {"German", "ngerman"},
+      {"German", "swiss"},
+      {"German", "ogerman"},
+  }};
+  for (const TCandidate& C : Candidates) {
+    if (C.Language != LanguageName) continue;
+    const std::string Name = Folder + std::string(C.File);
+    if (PathExists(Name)) return Name;
+  }
+  return {};
+}

@@ -1,0 +1,66 @@
+// The player's word list: a plain text file of one word per line, read into a letter tree that
+// the board search walks. Words are compared without regard to letter case; each word is kept
+// once in its upper-case form, which is also the form the search reports.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The longest word kept, in letters: longer lines are skipped (no word list has such words,
+// and they keep the tree's depth and the search's recursion small).
+inline constexpr size_t MaxWordLength = 64;
+
+// The upper-case form of one letter (simple one-to-one case mapping for Latin, Greek and
+// Cyrillic letters; a letter without one is returned as it is). The capital sharp s folds to
+// the small one, which has no one-letter capital of its own.
+char32_t FoldLetter(char32_t Letter);
+// The letters of Text (UTF-8), each folded by FoldLetter.
+std::u32string FoldedLetters(std::string_view Text);
+
+// The letter tree. Node 0 is the root; the children of a node lie side by side, sorted by
+// letter, so a search steps through them in order and stops early.
+class TWordList {
+ public:
+  struct TNode {
+    char32_t Letter = 0;
+    int32_t FirstChild = 0;
+    int32_t ChildCount = 0;
+    bool IsWord = false;  // the letters from the root to here are a word of the list
+  };
+
+  // Reads FileName (UTF-8, or 8-bit text converted as every text file of the program). Blank
+  // lines are skipped; blanks and a CR around a word are ignored. A file that cannot be read is
+  // reported through the message services and leaves the list as it was; then false.
+  bool LoadFromFile(const std::string& FileName);
+  // Replaces the list by the words of Text, one per line.
+  void LoadFromText(std::string_view Text);
+  // Empties the list.
+  void Clear();
+
+  // The file last loaded and its write time then (0 when unknown); empty after LoadFromText.
+  const std::string& FileName() const { return FFileName; }
+  // True when FileName is the file loaded and it has not been written since.
+  bool IsCurrent(const std::string& FileName) const;
+
+  // Number of different words (after case folding).
+  int32_t WordCount() const { return FWordCount; }
+  const std::vector<TNode>& Nodes() const { return FNodes; }
+  // True when the list holds Word (compared after case folding).
+  bool Contains(std::string_view Word) const;
+
+ private:
+  std::vector<TNode> FNodes{TNode{}};
+  int32_t FWordCount = 0;
+  std::string FFileName;
+  int64_t FWriteTime = 0;
+};
+
+// The folder of the system's word lists (Debian's word-list packages put them there).
+inline constexpr std::string_view SystemWordListFolder = "/usr/share/dict/";
+
+// The system's word list for the language called LanguageName ("English", "German", as the
+// language files are named) when one is installed in Folder, else "".
+std::string SystemWordListFile(std::string_view LanguageName,
+                               const std::string& Folder = std::string(SystemWordListFolder));

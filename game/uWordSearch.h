@@ -1,0 +1,39 @@
+// The words of a word list that a board holds, with their points. A word is read along a path
+// of squares, each next to the one before it (across, up and down or diagonally), using each
+// square at most once; a square gives all the letters of its side ("Qu" is two letters).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/uCubes.h"
+#include "game/uWordList.h"
+
+struct TFoundWord {
+  std::string Word;  // upper-case, as the word list keeps it
+  int32_t Letters = 0;
+  int32_t Points = 0;
+  friend bool operator==(const TFoundWord&, const TFoundWord&) = default;
+};
+
+struct TBoardWords {
+  std::vector<TFoundWord> Words;  // each word once, in the order of its letters' codes
+  int32_t Total = 0;              // the sum of their points
+  int32_t MinLetters = 0;         // the shortest word length that counted
+};
+
+// Points of a word of this many letters: 3 and 4 give 1, 5 gives 2, 6 gives 3, 7 gives 5,
+// 8 and more give 11; shorter words give none.
+int32_t WordPoints(int32_t Letters);
+// The fewest letters a word needs on a board of this size: 3 when both sides are at most 4
+// squares, else 4.
+int32_t MinimumWordLength(int32_t Width, int32_t Height);
+
+// Every word of List that Board holds with at least MinimumWordLength letters. A square whose
+// cube or side is missing from Cubes, or whose side is blank, is no part of any word.
+TBoardWords FindBoardWords(const TBoard& Board, const TCubes& Cubes, const TWordList& List);
+
+// The words as text for the clipboard: one word and its points per line, separated by a TAB,
+// then a line with the translated word "Total" and the sum. Every line ends with LF.
+std::string BoardWordsText(const TBoardWords& Found);

@@ -1,0 +1,92 @@
+#include "game/ufWords.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "foundation/uTranslate.h"
+#include "platform/gui/uClipboard.h"
+
+namespace {
+
+QPointer<TfWords> GDialog;
+
+constexpr int32_t DialogWidth = 300;
+constexpr int32_t DialogHeight = 400;
+constexpr int32_t Margin = 8;
+constexpr int32_t LabelHeight = 16;
+
+}  // namespace
+
+TfWords::TfWords(QWidget* Parent) : TDDialog("fWords", Parent) {
+  SetCaption("Words on the Board");
+  setFixedSize(DialogWidth, DialogHeight);
+  const int32_t Inner = DialogWidth - 2 * Margin;
+  FLabelWordList = new QLabel(this);
+  FLabelWordList->setObjectName("LabelWordList");
+  FLabelWordList->setGeometry(Margin, Margin, Inner, LabelHeight);
+  FListWords = new QTreeWidget(this);
+  FListWords->setObjectName("ListWords");
+  const int32_t ListTop = Margin + LabelHeight + 4;
+  const int32_t ListHeight = DialogHeight - ListTop - 2 * LabelHeight - 40;
+  FListWords->setGeometry(Margin, ListTop, Inner, ListHeight);
+  FListWords->setRootIsDecorated(false);
+  FListWords->setUniformRowHeights(true);
+  FListWords->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  FListWords->setHeaderLabels({QString::fromStdString(TranslateText("Word")), QString::fromStdString(TranslateText("Score"))});
+  FListWords->header()->setStretchLastSection(false);
+  FListWords->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  FListWords->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  FListWords->setSortingEnabled(true);
+  FLabelTotal = new QLabel(this);
+  FLabelTotal->setObjectName("LabelTotal");
+  FLabelTotal->setGeometry(Margin, ListTop + ListHeight + 4, Inner, LabelHeight);
+  FButtonCopy = MakeDialogButton(this, "ButtonCopy", "&Copy", {Margin, DialogHeight - 32, ButtonWidth, ButtonHeight});
+  connect(FButtonCopy, &QPushButton::clicked, this, [this] { ButtonCopyClick(); });
+  ButtonCancel().hide();
+  ButtonApply().hide();
+  setTabOrder(FListWords, FButtonCopy);
+  LayoutButtons(FButtonCopy);
+  FinishCreate();
+}
+
+void TfWords::Open(const TBoardWords& Found, const std::string& FileName) {
+  FFound = Found;
+  const QString Shown = QString::fromStdString(TranslateText("Word List") + ": " + FileName);
+  FLabelWordList->setText(FLabelWordList->fontMetrics().elidedText(Shown, Qt::ElideMiddle, FLabelWordList->width()));
+  FLabelWordList->setToolTip(QString::fromStdString(FileName));
+  FListWords->setSortingEnabled(false);
+  FListWords->clear();
+  QList<QTreeWidgetItem*> Items;
+  Items.reserve(static_cast<qsizetype>(Found.Words.size()));
+  for (const TFoundWord& Word : Found.Words) {
+    auto* Item = new QTreeWidgetItem();
+    Item->setText(0, QString::fromStdString(Word.Word));
+    Item->setData(1, Qt::DisplayRole, Word.Points);  // a number, so the column sorts by value
+    Item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    Items.push_back(Item);
+  }
+  FListWords->addTopLevelItems(Items);
+  FListWords->setSortingEnabled(true);
+  FListWords->sortByColumn(0, Qt::AscendingOrder);
+  FLabelTotal->setText(QString::fromStdString(WordsSummary(Found)));
+  FButtonCopy->setEnabled(!Found.Words.empty());
+  FListWords->setFocus();
+}
+
+void TfWords::ButtonCopyClick() { CopyTextToClipboard(BoardWordsText(FFound)); }
+
+std::string WordsSummary(const TBoardWords& Found) {
+  const auto Count = static_cast<int64_t>(Found.Words.size());
+  return std::to_string(Count) + " " + TranslatePlural(Count, "word", "words") + ", " + std::to_string(Found.Total) +
+         " " + TranslatePlural(Found.Total, "point", "points");
+}
+
+void ShowBoardWords(const TBoardWords& Found, const std::string& FileName) {
+  TfWords& Dialog = KeptDialog(GDialog);
+  Dialog.Open(Found, FileName);
+  Dialog.Execute();
+}
+
+TfWords* WordsDialog() { return GDialog.data(); }

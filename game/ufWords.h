@@ -1,0 +1,45 @@
+// The list of the words on the board: every word of the word list that the board holds, with
+// its points, the number of words and their total points, and a button that copies them as
+// text. The columns sort by a click on their captions.
+#pragma once
+
+#include <QPointer>
+#include <string>
+
+#include "game/uWordSearch.h"
+#include "settings/uDDialog.h"
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+
+class TfWords final : public TDDialog {
+  Q_OBJECT
+
+ public:
+  explicit TfWords(QWidget* Parent = nullptr);
+
+  // Fills the dialog with Found, read with the word list FileName; it is shown by the caller.
+  void Open(const TBoardWords& Found, const std::string& FileName);
+  // Puts the words on the clipboard (BoardWordsText).
+  void ButtonCopyClick();
+
+  QTreeWidget& ListWords() { return *FListWords; }
+  QLabel& LabelWordList() { return *FLabelWordList; }
+  QLabel& LabelTotal() { return *FLabelTotal; }
+  QPushButton& ButtonCopy() { return *FButtonCopy; }
+
+ private:
+  TBoardWords FFound;
+  QLabel* FLabelWordList = nullptr;
+  QTreeWidget* FListWords = nullptr;
+  QLabel* FLabelTotal = nullptr;
+  QPushButton* FButtonCopy = nullptr;
+};
+
+// "12 words, 17 points": the count of words and their total points, translated.
+std::string WordsSummary(const TBoardWords& Found);
+// Shows Found in the words dialog (created on first use and kept) until it is closed.
+void ShowBoardWords(const TBoardWords& Found, const std::string& FileName);
+// The words dialog, nullptr before its first use.
+TfWords* WordsDialog();
