@@ -26,3 +26,22 @@ double RandomFloat() {
   std::uniform_real_distribution<double> dist(0.0, 1.0);
   return dist(Generator());
 }
+
+uint64_t TSeededRandom::Next() {
+  uint64_t Z = (FState += 0x9E3779B97F4A7C15ull);
+  Z = (Z ^ (Z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  Z = (Z ^ (Z >> 27)) * 0x94D049BB133111EBull;
+  return Z ^ (Z >> 31);
+}
+
+int32_t TSeededRandom::Below(int32_t N) {
+  if (N <= 0) return 0;
+  const uint64_t Range = static_cast<uint64_t>(N);
+  // Values below Threshold would make the low results more frequent: 2^64 mod Range of them.
+  const uint64_t Threshold = (0 - Range) % Range;
+  uint64_t X;
+  do {
+    X = Next();
+  } while (X < Threshold);
+  return static_cast<int32_t>(X % Range);
+}

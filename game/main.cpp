@@ -45,6 +45,11 @@ int main(int argc, char** argv) {
     InstallSoundsDialog();
     CommonServices().ShowSoundsDialog = ShowSoundsDialog;
     auto Main = std::make_unique<TfMain>();
+    // "-Board=CODE" plays the board of a board code, at start-up and when a later start hands
+    // its command line over.
+    RegisterParam("Board", "Plays the board of a board code (-Board=CODE)", [&Main](const std::string& Code, int32_t) {
+      if (Main) Main->Game().PlayBoardCode(Code);
+    });
     AttachMainForm(*Main);
     // "-Exit" on the command line ends the program before its window shows.
     int Result = 0;

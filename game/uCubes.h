@@ -21,6 +21,24 @@ using TCube = std::array<std::string, CubeSideCount>;
 // Cuts Text after MaxChars characters (code points); true when it was longer.
 bool CutToCharacters(std::string& Text, size_t MaxChars);
 
+// Reads the cube file FileName (see TCubes) and hands each cube to Add in file order, side
+// texts cut to MaxSideLength characters. Returns the record number of the first cut side
+// text, 0 when none was cut. A file that cannot be opened gives no cube.
+int32_t ReadCubeFile(const std::string& FileName, const std::function<void(TCube)>& Add);
+
+// The identifier of a cube set: 15 bits of a checksum of its cubes' side texts in order. It
+// follows the cubes, not the file: a renamed copy, or one saved with other line ends,
+// delimiters or character set, has the same identifier.
+class TCubeSetId {
+ public:
+  static constexpr uint32_t Bits = 15;
+  void Add(const TCube& Cube);
+  uint32_t Value() const;
+
+ private:
+  uint64_t FHash = 0xCBF29CE484222325ull;  // FNV-1a offset basis
+};
+
 // The cube set, loaded from its cube file: one cube per record of six delimited fields (fewer
 // fields leave empty sides, more are ignored; blank and "#" lines are skipped). Longer side
 // texts are cut to MaxSideLength characters, with one warning per load that names the file and
@@ -44,6 +62,8 @@ class TCubes : public TDFile {
   void Trim();
   // Current storage length.
   int32_t Capacity() const { return static_cast<int32_t>(FCubes.size()); }
+  // The identifier (TCubeSetId) of the cubes the set holds now.
+  uint32_t SetId() const;
 
   // Save false: loads the cube file (a file that cannot be opened leaves the set empty), then
   // OnLoaded. Save true: nothing.
@@ -61,6 +81,11 @@ struct TSquare {
 };
 
 inline constexpr int32_t MaxBoardSide = 64;
+// Deals are numbered by seeds from 0 to DealSeedCount - 1 (40 bits).
+inline constexpr uint64_t DealSeedCount = uint64_t{1} << 40;
+
+// A fresh deal seed from the program's generator.
+uint64_t DrawDealSeed();
 
 // The board, row-major: the square in column x and row y is Board[x + y * BoardWidth].
 // Invariant: Board.size() == SquareCount == BoardWidth * BoardHeight.
@@ -69,12 +94,21 @@ struct TBoard {
   int32_t BoardHeight = 0;
   int32_t SquareCount = 0;
   std::vector<TSquare> Board;
+  // What the squares were dealt from: valid only when Dealt (a resize clears it, and an empty
+  // cube set deals nothing).
+  bool Dealt = false;
+  uint64_t Seed = 0;
+  uint32_t DealtSetId = 0;
 
   // Sets the size (each side 1 to MaxBoardSide, else EFramework "Invalid board size." with
   // nothing changed), zeroes every square and deals from Cubes.
   void Resize(int32_t Width, int32_t Height, const TCubes& Cubes);
-  // Deals every square from Cubes; an empty set leaves the board as it is.
+  // Deals every square from Cubes with a fresh seed; an empty set leaves the board as it is.
   void DealBoard(const TCubes& Cubes);
+  // Deals every square from Cubes by the portable generator seeded with Seed (below
+  // DealSeedCount), so the same seed, size and cubes give the same board everywhere; an empty
+  // set leaves the board as it is.
+  void DealBoard(const TCubes& Cubes, uint64_t Seed);
   // The board as clipboard text: one line per row, squares separated by TAB, each line ended by LF.
   std::string BoardText(const TCubes& Cubes) const;
 };

@@ -4,6 +4,7 @@
 
 #include "files/uFiles.h"
 #include "foundation/uTranslate.h"
+#include "messages/uMessages.h"
 #include "numbers/uOutputFormat.h"
 
 namespace {
@@ -120,6 +121,7 @@ TVorkleGame::TVorkleGame(TGameHost& Host)
       Templates(MakeTemplates()),
       GUIOptions(MakeOptions(GUIOptionSeeds)),
       GUIParams(DefaultValues(GUIOptions)),
+      CubesFolder(ExpandPath("Cubes\\")),
       FHost(Host) {
   InitOptionNames(VorkleOptionNames, GameOptions.data());
   InitOptionNames(GUIOptionNames, GUIOptions.data());
@@ -138,12 +140,67 @@ void TVorkleGame::SetNewGame1Checked(bool Checked) {
   FHost.CheckNewGame(Checked);
 }
 
-void TVorkleGame::NewGame1Click() {
+void TVorkleGame::NewGame1Click() { NewGame(DrawDealSeed()); }
+
+void TVorkleGame::NewGame(uint64_t Seed) {
   SetNewGame1Checked(true);
-  Board.DealBoard(Cubes);
+  Board.DealBoard(Cubes, Seed);
   FRemainTime = GameParams[voGameTime].Num;
   FHost.ResetTimer();
   ShowBoard();
+}
+
+bool TVorkleGame::BoardCode(std::string& Code) {
+  if (!Board.Dealt) {
+    ShowWarning("No cubes were loaded when this board was dealt, so it has no board code.");
+    return false;
+  }
+  if (Board.DealtSetId != Cubes.SetId()) {
+    ShowWarning("The cube set has changed since this board was dealt. Start a new game to get a board code.");
+    return false;
+  }
+  Code = BoardCodeText({Board.BoardWidth, Board.BoardHeight, Board.DealtSetId, Board.Seed});
+  return true;
+}
+
+TPlayCodeResult TVorkleGame::PlayBoardCode(const std::string& Text) {
+  const TBoardCodeParse Parse = ParseBoardCode(Text);
+  if (Parse.Error != bcNone) {
+    ShowError(BoardCodeErrorText(Parse, Text));
+    return pcMistyped;
+  }
+  const TBoardCode& Code = Parse.Code;
+  if (Cubes.Count() == 0 || Cubes.SetId() != Code.SetId) {
+    std::string Found;
+    for (const std::string& Name : FilesInFolder(CubesFolder, "csv")) {
+      TCubeSetId Id;
+      int32_t Count = 0;
+      ReadCubeFile(CubesFolder + Name, [&Id, &Count](const TCube& Cube) {
+        Id.Add(Cube);
+        ++Count;
+      });
+      if (Count > 0 && Id.Value() == Code.SetId) {
+        Found = Name;
+        break;
+      }
+    }
+    if (Found.empty()) {
+      ShowError("The board code %1 needs the cube set %2, but no cube file in the folder %3 holds it.",
+                {BoardCodeText(Code), CubeSetIdText(Code.SetId), CubesFolder});
+      return pcNoCubeSet;
+    }
+    // The program's own folder is stored as the delivered names are, relative to the program.
+    const bool Delivered = CubesFolder == ExpandPath("Cubes\\");
+    GameParams[voCubesFileName].Str = Delivered ? "Cubes\\" + Found : CubesFolder + Found;
+    OptionChanged(voCubesFileName);
+  }
+  if (GameParams[voWidth].Num != Code.Width || GameParams[voHeight].Num != Code.Height) {
+    GameParams[voWidth].Num = Code.Width;
+    GameParams[voHeight].Num = Code.Height;
+    OptionChanged(voWidth);
+  }
+  NewGame(Code.Seed);
+  return pcPlayed;
 }
 
 void TVorkleGame::AbortGame1Click() {

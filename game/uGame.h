@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "foundation/uTypes.h"
+#include "game/uBoardCode.h"
 #include "game/uCubes.h"
 #include "settings/uOptions.h"
 
@@ -41,6 +42,13 @@ using TVorkleTemplate = TTemplate<VorkleOptionCount>;
 // Status bar panels.
 inline constexpr int32_t RemainTimePanel = 0;
 inline constexpr int32_t BoardPanel = 1;
+
+// What PlayBoardCode did.
+enum TPlayCodeResult : uint8_t {
+  pcPlayed,     // the code's board is dealt and its game runs
+  pcMistyped,   // the text is no valid code (message shown)
+  pcNoCubeSet,  // no cube file holds the code's cube set (message shown)
+};
 
 // Services of the main window and the framework that the game logic calls.
 class TGameHost {
@@ -78,6 +86,8 @@ class TVorkleGame {
 
   TCubes Cubes;
   TBoard Board;
+  // Where PlayBoardCode looks for the cube set a code needs: the program's "Cubes" folder.
+  std::string CubesFolder;
 
   int32_t RemainTime() const { return FRemainTime; }
   // True exactly while a game runs ("New Game" is checked).
@@ -87,7 +97,18 @@ class TVorkleGame {
   // deal, then the display options.
   void ApplyOptions();
 
+  // Starts a game on a fresh deal (DealBoard).
   void NewGame1Click();
+  // Starts a game on the deal of Seed.
+  void NewGame(uint64_t Seed);
+  // The code of the board as dealt; false, with a warning shown, when the board has none (no
+  // cubes were loaded when it was sized, or the cube set has changed since the deal).
+  bool BoardCode(std::string& Code);
+  // Deals the board of the code Text and starts its game: the cube set switches to the first
+  // file of CubesFolder that holds the code's set when the loaded one does not, and the board
+  // takes the code's size. A text that is no code, or a set no file holds, gets its message
+  // and changes nothing.
+  TPlayCodeResult PlayBoardCode(const std::string& Text);
   void AbortGame1Click();
   // One tick of the game timer.
   void TimerTimer();

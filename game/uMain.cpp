@@ -10,6 +10,7 @@
 #include "messages/uMessages.h"
 #include "platform/gui/uClipboard.h"
 #include "settings/uDIniFile.h"
+#include "settings/uGetStr.h"
 #include "settings/ufOptions.h"
 #include "shell/uLogger.h"
 #include "shell/uStartup.h"
@@ -161,10 +162,12 @@ void TfMain::BuildMenu() {
   FNewGame1 = AddItem(*File1, "NewGame1", "&New Game", QKeySequence(Qt::CTRL | Qt::Key_N), &TfMain::NewGame1Click);
   FNewGame1->setCheckable(true);
   AddItem(*File1, "AbortGame1", "&Abort Game", {}, &TfMain::AbortGame1Click);
+  AddItem(*File1, "PlayBoardCode1", "&Play Board Code...", {}, &TfMain::PlayBoardCode1Click);
   QMenu* Edit1 = FMainMenu1->addMenu("&Edit");
   Edit1->setObjectName("Edit1");
   AddItem(*Edit1, "Copy1", "Copy Board as &Text", {}, &TfMain::Copy1Click);
   AddItem(*Edit1, "CopyBoardAsImage1", "Copy Board as &Image", {}, &TfMain::CopyBoardAsImage1Click);
+  AddItem(*Edit1, "CopyBoardCode1", "Copy Board &Code", {}, &TfMain::CopyBoardCode1Click);
   // The option commands join this menu with their dialogs; the common items go here too.
   QMenu* Options1 = FMainMenu1->addMenu("&Options");
   Options1->setObjectName("Options1");
@@ -206,6 +209,17 @@ void TfMain::SelectCubes1Click() {
 void TfMain::Copy1Click() { CopyTextToClipboard(FGame.Board.BoardText(FGame.Cubes)); }
 
 void TfMain::CopyBoardAsImage1Click() { FDImage->ToClipboard(); }
+
+void TfMain::CopyBoardCode1Click() {
+  std::string Code;
+  if (FGame.BoardCode(Code)) CopyTextToClipboard(Code);
+}
+
+void TfMain::PlayBoardCode1Click() {
+  std::string Text;
+  while (GetStr("Play Board Code", Text, "", false, 64))
+    if (FGame.PlayBoardCode(Text) != pcMistyped) return;
+}
 
 void TfMain::Manual1Click() {
   const std::string Address = ProgramFolder() + std::string(ManualFile);

@@ -89,6 +89,11 @@ class TfMain : public TDForm, public TGameHost {
   void AbortGame1Click() { FGame.AbortGame1Click(); }
   void Copy1Click();
   void CopyBoardAsImage1Click();
+  // The board code of the board as dealt, to the clipboard.
+  void CopyBoardCode1Click();
+  // Asks for a board code in the text dialog and plays its board; a mistyped code is asked
+  // again with the text as typed, so nothing typed is lost.
+  void PlayBoardCode1Click();
   void Manual1Click();
   // The options dialog for the game options (with their templates) or the display options;
   // each option it changes is applied at once.

@@ -483,3 +483,130 @@ TEST_F(GameTest, GUIOptionChangeShowsTheBoardThenSetsDelayedDisplay) {
 }
 
 }  // namespace
+
+// Board codes between two games: what one copies, the other plays, and the switches and
+// refusals on the way.
+class BoardCodeGameTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    std::filesystem::create_directories(PathOf("Cubes"));
+    Other.CubesFolder = PathOf("Cubes/");
+  }
+
+  // A cube file of Count cubes in the folder Other looks in.
+  std::string PutInCubesFolder(const std::string& Name, int32_t Count, const std::string& Side0 = "A") {
+    std::string Text;
+    for (int32_t i = 0; i < Count; ++i) Text += Side0 + ",B,C,D,E," + std::to_string(i) + "\n";
+    filetest::WriteAll(PathOf("Cubes/" + Name), Text);
+    return PathOf("Cubes/" + Name);
+  }
+
+  std::string CopiedCode() {
+    std::string Code;
+    EXPECT_TRUE(Game.BoardCode(Code));
+    return Code;
+  }
+
+  TRecordingHost OtherHost;
+  TVorkleGame Other{OtherHost};
+};
+
+TEST_F(BoardCodeGameTest, PlayedCodeDealsTheCopiedBoardAndSwitchesToTheSetsFile) {
+  PutInCubesFolder("aaa.csv", 16, "X");       // another set
+  PutInCubesFolder("mine (copy).csv", 25);    // the same cubes as Game's, renamed
+  UseCubeFile(Game, 25);
+  Game.GameParams[voWidth].Num = 5;
+  Game.GameParams[voHeight].Num = 3;
+  Start();
+  Game.NewGame1Click();
+  const std::string Code = CopiedCode();
+  EXPECT_EQ(Code.substr(0, 4), "5x3-");
+
+  UseCubeFile(Other, 16);
+  Other.GameParams[voCubesFileName].Str = PathOf("Cubes/aaa.csv");
+  Other.ApplyOptions();
+  OtherHost.Calls.clear();
+  EXPECT_EQ(Other.PlayBoardCode(Code), pcPlayed);
+  EXPECT_EQ(Other.GameParams[voCubesFileName].Str, PathOf("Cubes/mine (copy).csv"));
+  EXPECT_EQ(Other.Cubes.Count(), 25);
+  EXPECT_EQ(Other.GameParams[voWidth].Num, 5);
+  EXPECT_EQ(Other.GameParams[voHeight].Num, 3);
+  EXPECT_EQ(Other.Board.BoardText(Other.Cubes), Game.Board.BoardText(Game.Cubes));
+  EXPECT_TRUE(Other.NewGame1Checked());
+  EXPECT_EQ(Other.RemainTime(), 180000);
+  EXPECT_EQ(OtherHost.Calls.back(), "Repaint");
+  std::string Again;
+  ASSERT_TRUE(Other.BoardCode(Again));
+  EXPECT_EQ(Again, Code);
+  EXPECT_TRUE(Presenter.Shown.empty());
+
+  // Played again with the set loaded: the same board, the file stays.
+  Other.NewGame1Click();
+  std::string Lowered = Code;
+  std::transform(Lowered.begin(), Lowered.end(), Lowered.begin(), [](char C) { return std::tolower(C); });
+  EXPECT_EQ(Other.PlayBoardCode(Lowered), pcPlayed);
+  EXPECT_EQ(Other.Board.BoardText(Other.Cubes), Game.Board.BoardText(Game.Cubes));
+  EXPECT_EQ(Other.GameParams[voCubesFileName].Str, PathOf("Cubes/mine (copy).csv"));
+}
+
+TEST_F(BoardCodeGameTest, MistypedCodeOrMissingSetChangesNothing) {
+  PutInCubesFolder("other.csv", 16, "X");
+  Start();
+  Game.NewGame1Click();
+  std::string Mistyped = CopiedCode();
+  Mistyped.back() = Mistyped.back() == '0' ? '1' : '0';
+  std::string Missing = BoardCodeText({4, 4, (Game.Cubes.SetId() + 1) & 0x7FFF, 7});
+
+  UseCubeFile(Other, 16);
+  Other.ApplyOptions();
+  const std::string Board = Other.Board.BoardText(Other.Cubes);
+  struct Case {
+    std::string Typed;
+    TPlayCodeResult Result;
+    std::string Message;
+  };
+  const Case Cases[] = {
+      {Mistyped, pcMistyped, "The board code '" + Mistyped + "' is mistyped"},
+      {"hello", pcMistyped, "'hello' is not a board code"},
+      {Missing, pcNoCubeSet, "The board code '" + Missing + "' needs the cube set '" + Missing.substr(4, 3) +
+                                 "', but no cube file in the folder '" + PathOf("Cubes/") + "' holds it."},
+  };
+  for (const Case& C : Cases) {
+    Presenter.Shown.clear();
+    EXPECT_EQ(Other.PlayBoardCode(C.Typed), C.Result) << C.Typed;
+    ASSERT_EQ(Presenter.Shown.size(), 1u) << C.Typed;
+    EXPECT_EQ(Presenter.Shown[0].Level, mlError);
+    EXPECT_EQ(Presenter.Shown[0].Text.rfind(C.Message, 0), 0u) << Presenter.Shown[0].Text;
+    EXPECT_FALSE(Other.NewGame1Checked());
+    EXPECT_EQ(Other.Board.BoardText(Other.Cubes), Board);
+    EXPECT_EQ(Other.GameParams[voCubesFileName].Str, PathOf("cubes16.csv"));
+  }
+}
+
+TEST_F(BoardCodeGameTest, BoardWithoutItsDealtSetHasNoCode) {
+  Start();
+  std::string Code;
+  EXPECT_TRUE(Game.BoardCode(Code)) << "the first deal at start-up has a code";
+  // The cube file changes under the board: its code would deal another board.
+  filetest::WriteAll(PathOf("cubes16x.csv"), "Z,Y,X,W,V,U\n");
+  Game.GameParams[voCubesFileName].Str = PathOf("cubes16x.csv");
+  Game.OptionChanged(voCubesFileName);
+  Presenter.Shown.clear();
+  EXPECT_FALSE(Game.BoardCode(Code));
+  ASSERT_EQ(Presenter.Shown.size(), 1u);
+  EXPECT_EQ(Presenter.Shown[0].Text.rfind("The cube set has changed since this board was dealt.", 0), 0u);
+  Game.NewGame1Click();
+  EXPECT_TRUE(Game.BoardCode(Code));
+
+  // Sized while no cubes are loaded: nothing was dealt.
+  TRecordingHost EmptyHost;
+  TVorkleGame Empty(EmptyHost);
+  Empty.GameParams[voCubesFileName].Str = PathOf("none.csv");
+  Presenter.Shown.clear();
+  Empty.ApplyOptions();  // the missing file's question is answered with Ignore
+  Presenter.Shown.clear();
+  EXPECT_FALSE(Empty.BoardCode(Code));
+  ASSERT_EQ(Presenter.Shown.size(), 1u);
+  EXPECT_EQ(Presenter.Shown[0].Text.rfind("No cubes were loaded when this board was dealt", 0), 0u);
+}

@@ -30,6 +30,7 @@
 #include "foundation/uTranslate.h"
 #include "game/uMain.h"
 #include "settings/uGColor.h"
+#include "settings/uGetStr.h"
 #include "settings/uGetTime.h"
 #include "settings/ufOptions.h"
 #include "numbers/uOutputFormat.h"
@@ -223,8 +224,10 @@ TEST_F(MainTest, MenuItemsCaptionsAndShortcuts) {
   const Case Cases[] = {
       {"File1", "NewGame1", "&New Game", QKeySequence(Qt::CTRL | Qt::Key_N)},
       {"File1", "AbortGame1", "&Abort Game", QKeySequence()},
+      {"File1", "PlayBoardCode1", "&Play Board Code...", QKeySequence()},
       {"Edit1", "Copy1", "Copy Board as &Text", QKeySequence()},
       {"Edit1", "CopyBoardAsImage1", "Copy Board as &Image", QKeySequence()},
+      {"Edit1", "CopyBoardCode1", "Copy Board &Code", QKeySequence()},
       {"Options1", "Settings1", "Vorkle &Settings...", QKeySequence(Qt::CTRL | Qt::Key_F12)},
       {"Options1", "SelectCubes1", "Select &Cubes...", QKeySequence()},
       {"Options1", "GameTime1", "Game &Time...", QKeySequence()},
@@ -291,6 +294,50 @@ TEST_F(MainTest, CopyBoardAsTextPutsFourLinesOfFourSquares) {
     EXPECT_EQ(Line.find('\r'), std::string::npos);
   }
   EXPECT_EQ(Lines, 4);
+}
+
+// The code on the clipboard, played through "Play Board Code...": a mistyped code gets its
+// message and the dialog comes back with the text as typed; the corrected code deals the board.
+TEST_F(MainTest, CopiedBoardCodePlaysThroughTheDialogAfterAMistypedTry) {
+  Create();
+  QGuiApplication::clipboard()->clear();
+  Item("CopyBoardCode1")->trigger();
+  const std::string Code = QGuiApplication::clipboard()->text().toStdString();
+  const std::string Board = Main->Game().Board.BoardText(Main->Game().Cubes);
+  ASSERT_EQ(ParseBoardCode(Code).Error, bcNone) << Code;
+  Main->NewGame1Click();
+  ASSERT_NE(Main->Game().Board.BoardText(Main->Game().Cubes), Board);
+  Main->AbortGame1Click();
+
+  std::string Mistyped = Code;
+  Mistyped[Mistyped.size() - 4] = Mistyped[Mistyped.size() - 4] == 'A' ? 'B' : 'A';
+  std::string ShownAgain;
+  const auto Type = [](const std::string& Text) {
+    QLineEdit& Edit = GetStrDialog()->EditInput();
+    Edit.selectAll();
+    Edit.insert(QString::fromStdString(Text));
+    GetStrDialog()->ButtonOk().click();
+  };
+  WhileShown({[&] { Type(Mistyped); },
+              [&] {
+                ShownAgain = GetStrDialog()->EditInput().text().toStdString();
+                Type(Code);
+              }});
+  Item("PlayBoardCode1")->trigger();
+  EXPECT_EQ(ShownAgain, Mistyped);
+  ASSERT_EQ(Presenter.Shown.size(), 1u);
+  EXPECT_EQ(Presenter.Shown[0].Level, mlError);
+  EXPECT_NE(Presenter.Shown[0].Text.find("'" + Mistyped + "' is mistyped"), std::string::npos);
+  EXPECT_EQ(Main->Game().Board.BoardText(Main->Game().Cubes), Board);
+  EXPECT_TRUE(Main->Game().NewGame1Checked());
+  EXPECT_EQ(GetStrDialog()->windowTitle().toStdString(), "Play Board Code");
+
+  // Cancel plays nothing.
+  Main->NewGame1Click();
+  const std::string Dealt = Main->Game().Board.BoardText(Main->Game().Cubes);
+  WhileShown({[] { GetStrDialog()->ButtonCancel().click(); }});
+  Item("PlayBoardCode1")->trigger();
+  EXPECT_EQ(Main->Game().Board.BoardText(Main->Game().Cubes), Dealt);
 }
 
 TEST_F(MainTest, CopyBoardAsImagePutsTheViewsPicture) {
@@ -428,7 +475,7 @@ TEST_F(MainTest, ManualOpensTheManualBesideTheProgram) {
   EXPECT_EQ(Text.find("http://"), std::string::npos) << "readable offline";
   EXPECT_EQ(Text.find("https://"), std::string::npos) << "readable offline";
   // It describes every command of the menu and every command-line parameter.
-  std::vector<std::string> Topics = {"Log", "Help", "Minimized", "Exit", "Vorkle.ini", "Remain time", "Abort Game?"};
+  std::vector<std::string> Topics = {"Log", "Help", "Minimized", "Exit", "Board", "Vorkle.ini", "Remain time", "Abort Game?"};
   for (QAction* Top : Main->MainMenu1().actions()) {
     Topics.push_back(Top->text().remove('&').toStdString());
     for (QAction* Command : Top->menu()->actions()) Topics.push_back(Command->text().remove('&').toStdString());
