@@ -218,7 +218,7 @@ void TfMain::CopyBoardCode1Click() {
 void TfMain::PlayBoardCode1Click() {
   std::string Text;
   while (GetStr("Play Board Code", Text, "", false, 64))
-    if (FGame.PlayBoardCode(Text) != pcMistyped) return;
+    if (FGame.PlayBoardCode(Text) == pcPlayed) return;
 }
 
 void TfMain::Manual1Click() {

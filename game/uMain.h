@@ -91,8 +91,9 @@ class TfMain : public TDForm, public TGameHost {
   void CopyBoardAsImage1Click();
   // The board code of the board as dealt, to the clipboard.
   void CopyBoardCode1Click();
-  // Asks for a board code in the text dialog and plays its board; a mistyped code is asked
-  // again with the text as typed, so nothing typed is lost.
+  // Asks for a board code in the text dialog and plays its board; after the message for a
+  // mistyped code or a missing cube set the dialog asks again with the text as typed, so
+  // nothing typed is lost (Cancel ends).
   void PlayBoardCode1Click();
   void Manual1Click();
   // The options dialog for the game options (with their templates) or the display options;

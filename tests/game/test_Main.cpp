@@ -296,8 +296,9 @@ TEST_F(MainTest, CopyBoardAsTextPutsFourLinesOfFourSquares) {
   EXPECT_EQ(Lines, 4);
 }
 
-// The code on the clipboard, played through "Play Board Code...": a mistyped code gets its
-// message and the dialog comes back with the text as typed; the corrected code deals the board.
+// The code on the clipboard, played through "Play Board Code...": a mistyped code and one of a
+// set no cube file holds get their messages and the dialog comes back with the text as typed;
+// the corrected code deals the board.
 TEST_F(MainTest, CopiedBoardCodePlaysThroughTheDialogAfterAMistypedTry) {
   Create();
   QGuiApplication::clipboard()->clear();
@@ -311,23 +312,27 @@ TEST_F(MainTest, CopiedBoardCodePlaysThroughTheDialogAfterAMistypedTry) {
 
   std::string Mistyped = Code;
   Mistyped[Mistyped.size() - 4] = Mistyped[Mistyped.size() - 4] == 'A' ? 'B' : 'A';
-  std::string ShownAgain;
+  const std::string Missing = BoardCodeText({4, 4, (Main->Game().Cubes.SetId() + 1) & 0x7FFF, 7});
+  std::vector<std::string> ShownAgain;
   const auto Type = [](const std::string& Text) {
     QLineEdit& Edit = GetStrDialog()->EditInput();
     Edit.selectAll();
     Edit.insert(QString::fromStdString(Text));
     GetStrDialog()->ButtonOk().click();
   };
-  WhileShown({[&] { Type(Mistyped); },
-              [&] {
-                ShownAgain = GetStrDialog()->EditInput().text().toStdString();
-                Type(Code);
-              }});
+  const auto TypeAfter = [&](const std::string& Text) {
+    return [&, Text] {
+      ShownAgain.push_back(GetStrDialog()->EditInput().text().toStdString());
+      Type(Text);
+    };
+  };
+  WhileShown({[&] { Type(Mistyped); }, TypeAfter(Missing), TypeAfter(Code)});
   Item("PlayBoardCode1")->trigger();
-  EXPECT_EQ(ShownAgain, Mistyped);
-  ASSERT_EQ(Presenter.Shown.size(), 1u);
+  EXPECT_EQ(ShownAgain, (std::vector<std::string>{Mistyped, Missing}));
+  ASSERT_EQ(Presenter.Shown.size(), 2u);
   EXPECT_EQ(Presenter.Shown[0].Level, mlError);
   EXPECT_NE(Presenter.Shown[0].Text.find("'" + Mistyped + "' is mistyped"), std::string::npos);
+  EXPECT_NE(Presenter.Shown[1].Text.find("needs the cube set"), std::string::npos) << Presenter.Shown[1].Text;
   EXPECT_EQ(Main->Game().Board.BoardText(Main->Game().Cubes), Board);
   EXPECT_TRUE(Main->Game().NewGame1Checked());
   EXPECT_EQ(GetStrDialog()->windowTitle().toStdString(), "Play Board Code");
