@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "files/uFiles.h"
 #include "foundation/uTranslate.h"
+#include "messages/uMessages.h"
 #include "numbers/uCharTable.h"
 
 int32_t WordPoints(int32_t Letters) {
@@ -113,6 +115,26 @@ class TSearch {
 
 TBoardWords FindBoardWords(const TBoard& Board, const TCubes& Cubes, const TWordList& List) {
   return TSearch(Board, Cubes, List).Run();
+}
+
+std::string WordListFileName(const std::string& Chosen, std::string_view LanguageName) {
+  return Chosen.empty() ? SystemWordListFile(LanguageName) : ExpandPath(Chosen);
+}
+
+bool FindWordsWithList(TWordList& List, const std::string& FileName, std::string_view LanguageName,
+                       const TBoard& Board, const TCubes& Cubes, TBoardWords& Found) {
+  if (FileName.empty()) {
+    ShowWarning("No word list is installed for %1. Choose a word list file in the play settings.",
+                {std::string(LanguageName)});
+    return false;
+  }
+  if (!List.IsCurrent(FileName) && !List.LoadFromFile(FileName)) return false;
+  if (List.WordCount() == 0) {
+    ShowWarning("The word list %1 holds no words.", {FileName});
+    return false;
+  }
+  Found = FindBoardWords(Board, Cubes, List);
+  return true;
 }
 
 std::string BoardWordsText(const TBoardWords& Found) {

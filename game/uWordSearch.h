@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/uCubes.h"
@@ -33,6 +34,16 @@ int32_t MinimumWordLength(int32_t Width, int32_t Height);
 // Every word of List that Board holds with at least MinimumWordLength letters. A square whose
 // cube or side is missing from Cubes, or whose side is blank, is no part of any word.
 TBoardWords FindBoardWords(const TBoard& Board, const TCubes& Cubes, const TWordList& List);
+
+// The word list file that "Show Words" reads: Chosen (the play option, expanded as every file
+// option) when it is set, else the system's list for the language called LanguageName ("" when
+// none is installed).
+std::string WordListFileName(const std::string& Chosen, std::string_view LanguageName);
+// Finds the words of Board in the word list FileName, which List loads unless it holds that
+// file unchanged already. When no list is installed for LanguageName (FileName ""), the file
+// cannot be read or holds no words, says so through the message services and returns false.
+bool FindWordsWithList(TWordList& List, const std::string& FileName, std::string_view LanguageName,
+                       const TBoard& Board, const TCubes& Cubes, TBoardWords& Found);
 
 // The words as text for the clipboard: one word and its points per line, separated by a TAB,
 // then a line with the translated word "Total" and the sum. Every line ends with LF.

@@ -315,4 +315,59 @@ TEST_F(WordListFile, SystemListIsTheLanguagesInstalledFile) {
   EXPECT_EQ(SystemWordListFile("English", Folder), PathOf("american-english"));
 }
 
+TEST_F(WordListFile, ShowWordsReadsTheChosenListOnceAndSaysWhatIsWrong) {
+  TCubes Cubes;
+  TBoard Board;
+  BuildBoard(4, 4, FixedLetters, Cubes, Board);
+  TWordList List;
+  TBoardWords Found;
+  struct Case {
+    const char* Name;
+    std::string FileName;
+    const char* Bytes;  // written to FileName first unless null
+    bool Ok;
+    std::vector<std::string> Message;  // texts of the one message shown, none for no message
+  };
+  const std::string Good = PathOf("good.txt");
+  const std::vector<Case> Cases = {
+      {"no list for the language", "", nullptr, false, {"No word list is installed for", "Czech"}},
+      {"missing file", PathOf("missing.txt"), nullptr, false, {"No such file", PathOf("missing.txt")}},
+      {"file without words", PathOf("empty.txt"), "\n  \n", false, {"holds no words", PathOf("empty.txt")}},
+      {"good file", Good, "cat\ndog\nzebra\n", true, {}},
+  };
+  for (const Case& c : Cases) {
+    Presenter.Shown.clear();
+    if (c.Bytes != nullptr) filetest::WriteAll(c.FileName, c.Bytes);
+    EXPECT_EQ(FindWordsWithList(List, c.FileName, "Czech", Board, Cubes, Found), c.Ok) << c.Name;
+    if (c.Message.empty()) {
+      EXPECT_TRUE(Presenter.Shown.empty()) << c.Name << ": " << Presenter.Shown.front().Text;
+    } else {
+      ASSERT_EQ(Presenter.Shown.size(), 1u) << c.Name;
+      for (const std::string& Part : c.Message)
+        EXPECT_NE(Presenter.Shown[0].Text.find(Part), std::string::npos) << c.Name << ": " << Presenter.Shown[0].Text;
+    }
+  }
+  std::vector<std::string> Words;
+  for (const TFoundWord& W : Found.Words) Words.push_back(W.Word);
+  EXPECT_EQ(Words, (std::vector<std::string>{"CAT", "DOG"}));
+
+  // An unchanged file is not read again; a rewritten one is.
+  const auto Written = std::filesystem::last_write_time(Good);
+  filetest::WriteAll(Good, "cats\n");
+  std::filesystem::last_write_time(Good, Written);
+  ASSERT_TRUE(FindWordsWithList(List, Good, "English", Board, Cubes, Found));
+  ASSERT_EQ(Found.Words.size(), 2u);
+  std::filesystem::last_write_time(Good, Written + std::chrono::seconds(2));
+  ASSERT_TRUE(FindWordsWithList(List, Good, "English", Board, Cubes, Found));
+  ASSERT_EQ(Found.Words.size(), 1u);
+  EXPECT_EQ(Found.Words[0].Word, "CATS");
+}
+
+TEST(WordList, ChosenFileGoesBeforeTheSystemList) {
+  EXPECT_EQ(WordListFileName("/home/me/words.txt", "English"), "/home/me/words.txt");
+  EXPECT_EQ(WordListFileName("Lists\\mine.txt", "English"), ProgramFolder() + "Lists/mine.txt");
+  EXPECT_EQ(WordListFileName("", "Klingon"), "");
+  EXPECT_EQ(WordListFileName("", "English"), SystemWordListFile("English"));
+}
+
 }  // namespace
