@@ -28,26 +28,51 @@ char32_t FoldLetter(char32_t Letter) {
   return Letter;
 }
 
-std::u32string FoldedLetters(std::string_view Text) {
-  std::u32string Letters;
-  Letters.reserve(Text.size());
-  for (size_t Pos = 0; Pos < Text.size();) {
+namespace {
+
+// The longest UTF-8 form a folded letter of one input byte can take: a malformed byte reads
+// as U+FFFD, three bytes.
+constexpr size_t MaxBytesPerInputByte = 3;
+
+// Folds Text[First, Last) into Out (room for MaxBytesPerInputByte bytes per input byte) and
+// returns the end of what was written; Letters is set to the number of letters.
+char* FoldInto(std::string_view Text, size_t First, size_t Last, char* Out, size_t& Letters) {
+  Letters = 0;
+  for (size_t Pos = First; Pos < Last; ++Letters) {
+    const auto Byte = static_cast<unsigned char>(Text[Pos]);
+    if (Byte < 0x80) {  // the common case: no decoding
+      *Out++ = static_cast<char>(Byte >= 'a' && Byte <= 'z' ? Byte - 0x20 : Byte);
+      ++Pos;
+      continue;
+    }
     size_t Length = 1;
-    Letters.push_back(FoldLetter(DecodeCodePoint(Text, Pos, Length)));
+    const std::string Letter = EncodeCodePoint(FoldLetter(DecodeCodePoint(Text.substr(0, Last), Pos, Length)));
+    Out = std::copy(Letter.begin(), Letter.end(), Out);
     Pos += Length;
   }
-  return Letters;
+  return Out;
+}
+
+}  // namespace
+
+std::string FoldedText(std::string_view Text, size_t* Letters) {
+  std::string Folded(Text.size() * MaxBytesPerInputByte, '\0');
+  size_t Count = 0;
+  Folded.resize(static_cast<size_t>(FoldInto(Text, 0, Text.size(), Folded.data(), Count) - Folded.data()));
+  if (Letters != nullptr) *Letters = Count;
+  return Folded;
 }
 
 namespace {
 
 bool IsBlank(char C) { return C == ' ' || C == '\t' || C == '\r'; }
 
-// The letters of every word of Text in one pool, each word a view into it, sorted and unique.
-void SortedWords(std::string_view Text, std::unique_ptr<char32_t[]>& Pool, std::vector<std::u32string_view>& Words) {
-  // A text has no more letters than bytes; the pool is written only as far as it is used.
-  Pool = std::make_unique_for_overwrite<char32_t[]>(Text.size());
-  char32_t* Out = Pool.get();
+// The folded form of every word of Text in one pool, each word a view into it, sorted and
+// unique.
+void SortedWords(std::string_view Text, std::unique_ptr<char[]>& Pool, std::vector<std::string_view>& Words) {
+  // The pool is written only as far as it is used, and never moves, so its views stay valid.
+  Pool = std::make_unique_for_overwrite<char[]>(Text.size() * MaxBytesPerInputByte);
+  char* Out = Pool.get();
   Words.clear();
   for (size_t Start = 0; Start < Text.size();) {
     size_t End = Text.find('\n', Start);
@@ -55,17 +80,12 @@ void SortedWords(std::string_view Text, std::unique_ptr<char32_t[]>& Pool, std::
     size_t First = Start, Last = End;
     while (First < Last && IsBlank(Text[First])) ++First;
     while (Last > First && IsBlank(Text[Last - 1])) --Last;
-    char32_t* const Word = Out;
-    for (size_t Pos = First; Pos < Last;) {
-      size_t Length = 1;
-      *Out++ = FoldLetter(DecodeCodePoint(Text, Pos, Length));
-      Pos += Length;
+    size_t Letters = 0;
+    char* const WordEnd = FoldInto(Text, First, Last, Out, Letters);
+    if (Letters > 0 && Letters <= MaxWordLength) {
+      Words.emplace_back(Out, static_cast<size_t>(WordEnd - Out));
+      Out = WordEnd;
     }
-    const auto Count = static_cast<size_t>(Out - Word);
-    if (Count == 0 || Count > MaxWordLength)
-      Out = Word;
-    else
-      Words.emplace_back(Word, Count);
     Start = End + 1;
   }
   std::sort(Words.begin(), Words.end());
@@ -83,11 +103,11 @@ void TWordList::Clear() {
 
 void TWordList::LoadFromText(std::string_view Text) {
   Clear();
-  std::unique_ptr<char32_t[]> Pool;
-  std::vector<std::u32string_view> Words;
+  std::unique_ptr<char[]> Pool;
+  std::vector<std::string_view> Words;
   SortedWords(Text, Pool, Words);
   FWordCount = static_cast<int32_t>(Words.size());
-  // Each word adds a node for every letter after the start it shares with the word before it.
+  // Each word adds a node for every byte after the start it shares with the word before it.
   size_t NodeCount = 1;
   for (size_t i = 0; i < Words.size(); ++i) {
     size_t Shared = 0;
@@ -97,7 +117,7 @@ void TWordList::LoadFromText(std::string_view Text) {
   }
   FNodes.reserve(NodeCount);
 
-  // Each pending range of words shares the letters from the root to its node. The words are
+  // Each pending range of words shares the bytes from the root to its node. The words are
   // sorted, so a word that ends at the node comes first and each child's words lie together.
   struct TRange {
     int32_t Node;
@@ -113,16 +133,16 @@ void TWordList::LoadFromText(std::string_view Text) {
     }
     const auto First = static_cast<int32_t>(FNodes.size());
     for (size_t i = R.Lo; i < R.Hi;) {
-      const char32_t Letter = Words[i][R.Depth];
+      const char Byte = Words[i][R.Depth];
       size_t j = i + 1;
-      while (j < R.Hi && Words[j][R.Depth] == Letter) ++j;
+      while (j < R.Hi && Words[j][R.Depth] == Byte) ++j;
       Pending.push_back({static_cast<int32_t>(FNodes.size()), i, j, R.Depth + 1});
-      FNodes.push_back(TNode{Letter, 0, 0, false});
+      FNodes.push_back(TNode{0, 0, static_cast<uint8_t>(Byte), false});
       i = j;
     }
     TNode& Node = FNodes[static_cast<size_t>(R.Node)];
     Node.FirstChild = First;
-    Node.ChildCount = static_cast<int32_t>(FNodes.size()) - First;
+    Node.ChildCount = static_cast<uint16_t>(static_cast<int32_t>(FNodes.size()) - First);  // at most 256
   }
 }
 
@@ -143,10 +163,11 @@ bool TWordList::IsCurrent(const std::string& FileName) const {
 
 bool TWordList::Contains(std::string_view Word) const {
   const TNode* Node = &FNodes[0];
-  for (char32_t Letter : FoldedLetters(Word)) {
+  for (const char C : FoldedText(Word)) {
+    const auto Byte = static_cast<uint8_t>(C);
     const auto Begin = FNodes.begin() + Node->FirstChild, End = Begin + Node->ChildCount;
-    const auto It = std::lower_bound(Begin, End, Letter, [](const TNode& N, char32_t L) { return N.Letter < L; });
-    if (It == End || It->Letter != Letter) return false;
+    const auto It = std::lower_bound(Begin, End, Byte, [](const TNode& N, uint8_t B) { return N.Byte < B; });
+    if (It == End || It->Byte != Byte) return false;
     Node = &*It;
   }
   return Node->IsWord;

@@ -16,18 +16,20 @@ inline constexpr size_t MaxWordLength = 64;
 // Cyrillic letters; a letter without one is returned as it is). The capital sharp s folds to
 // the small one, which has no one-letter capital of its own.
 char32_t FoldLetter(char32_t Letter);
-// The letters of Text (UTF-8), each folded by FoldLetter.
-std::u32string FoldedLetters(std::string_view Text);
+// Text (UTF-8) with each letter folded by FoldLetter, as UTF-8; Letters (when given) is set to
+// its number of letters (code points; a malformed byte counts as one and reads as U+FFFD).
+std::string FoldedText(std::string_view Text, size_t* Letters = nullptr);
 
-// The letter tree. Node 0 is the root; the children of a node lie side by side, sorted by
-// letter, so a search steps through them in order and stops early.
+// The letter tree over the bytes of the words' UTF-8 forms (whose order is that of their
+// letters' codes). Node 0 is the root; the children of a node lie side by side, sorted by
+// byte, so a search steps through them in order and stops early.
 class TWordList {
  public:
   struct TNode {
-    char32_t Letter = 0;
     int32_t FirstChild = 0;
-    int32_t ChildCount = 0;
-    bool IsWord = false;  // the letters from the root to here are a word of the list
+    uint16_t ChildCount = 0;
+    uint8_t Byte = 0;
+    bool IsWord = false;  // the bytes from the root to here are a word of the list
   };
 
   // Reads FileName (UTF-8, or 8-bit text converted as every text file of the program). Blank

@@ -5,7 +5,6 @@
 #include "files/uFiles.h"
 #include "foundation/uTranslate.h"
 #include "messages/uMessages.h"
-#include "numbers/uCharTable.h"
 
 int32_t WordPoints(int32_t Letters) {
   if (Letters < 3) return 0;
@@ -30,12 +29,16 @@ class TSearch {
       : FBoard(Board), FNodes(List.Nodes()), FMinLetters(MinimumWordLength(Board.BoardWidth, Board.BoardHeight)) {
     const size_t Squares = Board.Board.size();
     FTokenStart.resize(Squares + 1);
+    FTokenLetters.assign(Squares, 0);
     for (size_t i = 0; i < Squares; ++i) {
       FTokenStart[i] = FTokens.size();
       const TSquare& Square = Board.Board[i];
       if (Square.CubeIndex >= 0 && Square.CubeIndex < Cubes.Count() && Square.CubeSide >= 0 &&
-          Square.CubeSide < CubeSideCount)
-        FTokens += FoldedLetters(Cubes.Get(Square.CubeIndex)[static_cast<size_t>(Square.CubeSide)]);
+          Square.CubeSide < CubeSideCount) {
+        size_t Letters = 0;
+        FTokens += FoldedText(Cubes.Get(Square.CubeIndex)[static_cast<size_t>(Square.CubeSide)], &Letters);
+        FTokenLetters[i] = static_cast<int32_t>(Letters);
+      }
     }
     FTokenStart[Squares] = FTokens.size();
     FUsed.assign(Squares, 0);
@@ -43,49 +46,46 @@ class TSearch {
   }
 
   TBoardWords Run() {
-    for (int32_t i = 0; i < FBoard.SquareCount; ++i) Visit(i, 0);
-    std::sort(FWords.begin(), FWords.end());
+    for (int32_t i = 0; i < static_cast<int32_t>(FBoard.Board.size()); ++i) Visit(i, 0, 0);
+    std::sort(FWords.begin(), FWords.end(), [](const TFoundWord& A, const TFoundWord& B) { return A.Word < B.Word; });
     TBoardWords Result;
     Result.MinLetters = FMinLetters;
-    Result.Words.reserve(FWords.size());
-    for (const std::u32string& Letters : FWords) {
-      TFoundWord Word;
-      for (char32_t Letter : Letters) Word.Word += EncodeCodePoint(Letter);
-      Word.Letters = static_cast<int32_t>(Letters.size());
+    for (TFoundWord& Word : FWords) {
       Word.Points = WordPoints(Word.Letters);
       Result.Total += Word.Points;
-      Result.Words.push_back(std::move(Word));
     }
+    Result.Words = std::move(FWords);
     return Result;
   }
 
  private:
-  // The child of Node with this letter, or -1.
-  int32_t Child(const TNode& Node, char32_t Letter) const {
+  // The child of Node with this byte, or -1.
+  int32_t Child(const TNode& Node, uint8_t Byte) const {
     const int32_t End = Node.FirstChild + Node.ChildCount;
     for (int32_t c = Node.FirstChild; c < End; ++c) {
-      const char32_t L = FNodes[static_cast<size_t>(c)].Letter;
-      if (L == Letter) return c;
-      if (L > Letter) break;
+      const uint8_t B = FNodes[static_cast<size_t>(c)].Byte;
+      if (B == Byte) return c;
+      if (B > Byte) break;
     }
     return -1;
   }
 
-  // Extends the path that ends at tree node NodeIndex by Square.
-  void Visit(int32_t Square, int32_t NodeIndex) {
+  // Extends the path of Letters letters that ends at tree node NodeIndex by Square.
+  void Visit(int32_t Square, int32_t NodeIndex, int32_t Letters) {
     const auto S = static_cast<size_t>(Square);
     const size_t From = FTokenStart[S], To = FTokenStart[S + 1];
     if (From == To) return;  // a blank or missing side
     for (size_t k = From; k < To; ++k) {
-      NodeIndex = Child(FNodes[static_cast<size_t>(NodeIndex)], FTokens[k]);
+      NodeIndex = Child(FNodes[static_cast<size_t>(NodeIndex)], static_cast<uint8_t>(FTokens[k]));
       if (NodeIndex < 0) return;
     }
+    Letters += FTokenLetters[S];
     const size_t PathLength = FPath.size();
     FPath.append(FTokens, From, To - From);
     const TNode& Node = FNodes[static_cast<size_t>(NodeIndex)];
-    if (Node.IsWord && FPath.size() >= static_cast<size_t>(FMinLetters) && !FFound[static_cast<size_t>(NodeIndex)]) {
+    if (Node.IsWord && Letters >= FMinLetters && !FFound[static_cast<size_t>(NodeIndex)]) {
       FFound[static_cast<size_t>(NodeIndex)] = 1;
-      FWords.push_back(FPath);
+      FWords.push_back(TFoundWord{FPath, Letters, 0});
     }
     if (Node.ChildCount > 0) {
       FUsed[S] = 1;
@@ -93,7 +93,7 @@ class TSearch {
       for (int32_t Ny = std::max(Y - 1, 0); Ny <= std::min(Y + 1, FBoard.BoardHeight - 1); ++Ny)
         for (int32_t Nx = std::max(X - 1, 0); Nx <= std::min(X + 1, FBoard.BoardWidth - 1); ++Nx) {
           const int32_t Next = Nx + Ny * FBoard.BoardWidth;
-          if (!FUsed[static_cast<size_t>(Next)]) Visit(Next, NodeIndex);
+          if (!FUsed[static_cast<size_t>(Next)]) Visit(Next, NodeIndex, Letters);
         }
       FUsed[S] = 0;
     }
@@ -103,12 +103,13 @@ class TSearch {
   const TBoard& FBoard;
   const std::vector<TNode>& FNodes;
   const int32_t FMinLetters;
-  std::u32string FTokens;           // the folded letters of every square, one after another
-  std::vector<size_t> FTokenStart;  // where each square's letters start in FTokens
-  std::vector<uint8_t> FUsed;       // squares on the current path
-  std::vector<uint8_t> FFound;      // tree nodes whose word was found
-  std::u32string FPath;
-  std::vector<std::u32string> FWords;
+  std::string FTokens;                 // the folded letters of every square, one after another
+  std::vector<size_t> FTokenStart;     // where each square's letters start in FTokens
+  std::vector<int32_t> FTokenLetters;  // how many letters each square gives
+  std::vector<uint8_t> FUsed;          // squares on the current path
+  std::vector<uint8_t> FFound;         // tree nodes whose word was found
+  std::string FPath;
+  std::vector<TFoundWord> FWords;
 };
 
 }  // namespace

@@ -113,9 +113,9 @@ TEST(WordSearch, LettersOfOtherScriptsAndCasesMatchTheCubes) {
 }
 
 // Every word of the list checked on its own, by trying every path of squares from scratch.
-bool HoldsWord(const TBoard& Board, const std::vector<std::u32string>& Squares, const std::u32string& Word,
+bool HoldsWord(const TBoard& Board, const std::vector<std::string>& Squares, const std::string& Word,
                std::vector<bool>& Used, int32_t Square, size_t At) {
-  const std::u32string& Letters = Squares[static_cast<size_t>(Square)];
+  const std::string& Letters = Squares[static_cast<size_t>(Square)];
   if (Letters.empty() || Word.compare(At, Letters.size(), Letters) != 0) return false;
   At += Letters.size();
   if (At == Word.size()) return true;
@@ -151,15 +151,15 @@ TEST(WordSearch, AgreesWithAWordByWordSearchOnDealtBoards) {
     for (int32_t i = 0; i < Board.SquareCount; ++i)
       Board.Board.push_back(TSquare{static_cast<int32_t>(Next(static_cast<uint32_t>(Cubes.Count()))),
                                     static_cast<int32_t>(Next(CubeSideCount))});
-    std::vector<std::u32string> Squares;
+    std::vector<std::string> Squares;
     for (const TSquare& Sq : Board.Board)
-      Squares.push_back(FoldedLetters(Cubes.Get(Sq.CubeIndex)[static_cast<size_t>(Sq.CubeSide)]));
+      Squares.push_back(FoldedText(Cubes.Get(Sq.CubeIndex)[static_cast<size_t>(Sq.CubeSide)]));
     // Words from the letters of the board: those of even index along random walks (which stop
     // where no unused neighbour is left), the others of random squares, most of them not on it.
     std::string Text;
-    std::vector<std::u32string> Words;
+    std::vector<std::string> Words;
     for (int32_t w = 0; w < 3000; ++w) {
-      std::u32string Word;
+      std::string Word;
       const uint32_t Parts = 1 + Next(7);
       std::vector<bool> Used(Squares.size(), false);
       auto Square = static_cast<int32_t>(Next(static_cast<uint32_t>(Squares.size())));
@@ -181,19 +181,19 @@ TEST(WordSearch, AgreesWithAWordByWordSearchOnDealtBoards) {
         Square = Free[Next(static_cast<uint32_t>(Free.size()))];
       }
       Words.push_back(Word);
-      for (char32_t L : Word) Text += static_cast<char>(L);  // the cubes show A-Z only
-      Text += '\n';
+      Text += Word + '\n';
     }
     TWordList List;
     List.LoadFromText(Text);
     const TBoardWords Found = FindBoardWords(Board, Cubes, List);
     std::set<std::string> Expected;
-    for (const std::u32string& Word : Words) {
+    for (const std::string& Word : Words) {
+      // The cubes show A-Z only: a byte is a letter.
       if (Word.size() < static_cast<size_t>(MinimumWordLength(Side, Side))) continue;
       std::vector<bool> Used(Squares.size(), false);
       bool Holds = false;
       for (int32_t s = 0; s < Board.SquareCount && !Holds; ++s) Holds = HoldsWord(Board, Squares, Word, Used, s, 0);
-      if (Holds) Expected.insert(std::string(Word.begin(), Word.end()));
+      if (Holds) Expected.insert(Word);
     }
     std::vector<std::string> Listed;
     for (const TFoundWord& W : Found.Words) Listed.push_back(W.Word);
@@ -233,6 +233,26 @@ TEST(WordList, FoldLetterMapsSmallLettersToCapitals) {
     EXPECT_EQ(static_cast<uint32_t>(FoldLetter(Small)), static_cast<uint32_t>(Capital)) << static_cast<uint32_t>(Small);
 }
 
+TEST(WordList, FoldedTextIsUtf8OfCapitalsWithItsLetterCount) {
+  struct Case {
+    std::string Text, Folded;
+    size_t Letters;
+  };
+  const std::vector<Case> Cases = {
+      {"", "", 0},
+      {"Qu", "QU", 2},
+      {"b\xC3\xA4r", "B\xC3\x84R", 3},                // bär
+      {"\xE1\xBA\x9E" "e", "\xC3\x9F" "E", 2},        // capital sharp s: three bytes become two
+      {"\xC4\xB1" "x", "IX", 2},                      // dotless i: two bytes become one
+      {"a\xFF" "z", "A\xEF\xBF\xBD" "Z", 3},           // a malformed byte: one byte becomes three
+      {"\xD1\x91\xD0\xB6", "\xD0\x81\xD0\x96", 2}};  // ёж
+  for (const Case& c : Cases) {
+    size_t Letters = 99;
+    EXPECT_EQ(FoldedText(c.Text, &Letters), c.Folded) << c.Text;
+    EXPECT_EQ(Letters, c.Letters) << c.Text;
+  }
+}
+
 TEST(WordList, LinesBecomeWordsOnceEachWithoutRegardToCase) {
   TWordList List;
   const std::string TooLong(MaxWordLength + 1, 'a');
@@ -243,6 +263,11 @@ TEST(WordList, LinesBecomeWordsOnceEachWithoutRegardToCase) {
   EXPECT_TRUE(List.Contains(std::string(MaxWordLength, 'B')));
   for (const char* Word : {"app", "appl", "apples", "pea", "", "ice"}) EXPECT_FALSE(List.Contains(Word)) << Word;
   EXPECT_FALSE(List.Contains(TooLong));
+  // Malformed bytes take more room once read; the whole line is still one word.
+  List.LoadFromText("\xFF\xFF\xFF\n\xFF");
+  EXPECT_EQ(List.WordCount(), 2);
+  EXPECT_TRUE(List.Contains("\xFF\xFF\xFF"));
+  EXPECT_TRUE(List.Contains("\xEF\xBF\xBD"));
   List.Clear();
   EXPECT_EQ(List.WordCount(), 0);
   EXPECT_FALSE(List.Contains("apple"));
