@@ -35,8 +35,12 @@ class TSearch {
       const TSquare& Square = Board.Board[i];
       if (Square.CubeIndex >= 0 && Square.CubeIndex < Cubes.Count() && Square.CubeSide >= 0 &&
           Square.CubeSide < CubeSideCount) {
+        std::string_view Side = Cubes.Get(Square.CubeIndex)[static_cast<size_t>(Square.CubeSide)];
+        // Blanks around a side's text (a cube file may keep them) are no letters.
+        while (!Side.empty() && Side.front() == ' ') Side.remove_prefix(1);
+        while (!Side.empty() && Side.back() == ' ') Side.remove_suffix(1);
         size_t Letters = 0;
-        FTokens += FoldedText(Cubes.Get(Square.CubeIndex)[static_cast<size_t>(Square.CubeSide)], &Letters);
+        FTokens += FoldedText(Side, &Letters);
         FTokenLetters[i] = static_cast<int32_t>(Letters);
       }
     }

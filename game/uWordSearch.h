@@ -31,8 +31,9 @@ int32_t WordPoints(int32_t Letters);
 // squares, else 4.
 int32_t MinimumWordLength(int32_t Width, int32_t Height);
 
-// Every word of List that Board holds with at least MinimumWordLength letters. A square whose
-// cube or side is missing from Cubes, or whose side is blank, is no part of any word.
+// Every word of List that Board holds with at least MinimumWordLength letters. A square gives
+// the letters of its side without blanks around them; a square whose cube or side is missing
+// from Cubes, or whose side is blank, is no part of any word.
 TBoardWords FindBoardWords(const TBoard& Board, const TCubes& Cubes, const TWordList& List);
 
 // The word list file that "Show Words" reads: Chosen (the play option, expanded as every file

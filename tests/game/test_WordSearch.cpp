@@ -88,11 +88,12 @@ TEST(WordSearch, MinimumLengthFollowsTheBoardSize) {
 }
 
 // A blank side, a cube missing from the set and a side that does not exist are no letters: a
-// word neither runs through them nor matches the "?" the board draws for them.
+// word neither runs through them nor matches the "?" the board draws for them. Blanks around a
+// side's letters do not count ("SOT" from " S" and "O ").
 TEST(WordSearch, SquaresWithoutALetterBreakEveryPath) {
   TCubes Cubes;
   TBoard Board;
-  BuildBoard(4, 2, {"C", "", "T", "S", "A", "A", "E", "O"}, Cubes, Board);  // blank at (1, 0)
+  BuildBoard(4, 2, {"C", " ", "T", " S", "A", "A", "E", "O "}, Cubes, Board);  // blank at (1, 0)
   Board.Board[5].CubeIndex = 99;  // no such cube
   Board.Board[6].CubeSide = 6;    // no such side
   TWordList List;
