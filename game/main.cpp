@@ -37,9 +37,11 @@ int main(int argc, char** argv) {
     InstallCommonMenu();
     CommonServices().CreateLanguageMenu = CreateLanguageMenu;
     // Sound events: the button sounds first (indexes 0 and 1, off by default), then "Game Over"
-    // (index 2) with the desktop's information sound as its default file.
+    // (index 2) with the desktop's information sound as its default file, then "Time Warning"
+    // (index 3) with the desktop's warning sound.
     AddSoundEvents({"BDown", "BUp"}, true);
     AddSoundEventsWithFiles({std::string(GameOverEvent)}, {WindowsSoundFile(0)});
+    AddSoundEventsWithFiles({std::string(TimeWarningEvent)}, {WindowsSoundFile(4)});
     SetSoundEventPlayer(PlaySoundEventNamed);
     SetMessageSoundPlayer(PlayWindowsSoundNamed);
     InstallSoundsDialog();

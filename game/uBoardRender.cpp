@@ -27,8 +27,16 @@ TBoardGeometry BoardGeometry(int32_t Width, int32_t Height, int32_t BoardWidth, 
   return G;
 }
 
-void DrawBoard(TDBitmap& Bitmap, const TBoardScene& Scene) {
-  if (Bitmap.Empty()) return;
+int32_t TimeBandHeight(int32_t Height) { return Height / 8; }
+
+bool NeedsUnderline(const std::string& Text) {
+  return Text.find_first_of("MWZmwz") != std::string::npos;
+}
+
+namespace {
+
+// The upright board filling the whole of Bitmap.
+void DrawUpright(TDBitmap& Bitmap, const TBoardScene& Scene) {
   Bitmap.FormBitmap(Scene.Background);
   const TBoard& Board = *Scene.Board;
   if (Board.BoardWidth == 0 || Board.BoardHeight == 0) return;
@@ -68,6 +76,8 @@ void DrawBoard(TDBitmap& Bitmap, const TBoardScene& Scene) {
       const std::string Text = SquareText(*Scene.Cubes, Square(X, Y));
       const TRect T = G.Tile(X, Y);
       const TRect Fit{T.Left + G.Bevel, T.Top + G.Bevel, T.Right - G.Bevel, T.Bottom - G.Bevel};
+      Canvas.Font.Style = fsBold;
+      if (Scene.UnderlineMWZ && NeedsUnderline(Text)) Canvas.Font.Style |= fsUnderline;
       FitFontToRect(Text, Canvas, Fit, Canvas.Font);
       DrawTextInRect(Canvas, T, 2, 1, Text, true, ShadowSize(Canvas));
     }
@@ -75,7 +85,68 @@ void DrawBoard(TDBitmap& Bitmap, const TBoardScene& Scene) {
   if (!Scene.GameRunning) Bitmap.Bar(clAppWorkSpace, ef08);
 }
 
-void DrawBoard(TDBitmap& Bitmap, const TVorkleGame& Game) {
+// Copies Source into Target at (Left, Top), turned by Rotation quarter turns clockwise; Target
+// holds the turned size there.
+void CopyTurned(const TDBitmap& Source, int32_t Rotation, TDBitmap& Target, int32_t Left, int32_t Top) {
+  const int32_t SW = Source.Width(), SH = Source.Height();
+  const bool Across = Rotation % 2 != 0;
+  const int32_t TW = Across ? SH : SW, TH = Across ? SW : SH;
+  for (int32_t Y = 0; Y < TH; ++Y) {
+    PPixel Row = Target.GetPixelAddr(Left, Top + Y);
+    for (int32_t X = 0; X < TW; ++X) {
+      int32_t SX = X, SY = Y;
+      switch (Rotation) {
+        case 1: SX = Y; SY = SH - 1 - X; break;
+        case 2: SX = SW - 1 - X; SY = SH - 1 - Y; break;
+        case 3: SX = SW - 1 - Y; SY = X; break;
+        default: break;
+      }
+      Row[X] = *Source.GetPixelAddr(SX, SY);
+    }
+  }
+}
+
+// The time text in large figures, centred in Band.
+void DrawTimeBand(TDBitmap& Bitmap, const TRect& Band, const TBoardScene& Scene) {
+  const TColor Fill = Scene.TimeHighlighted ? clHighlight : Scene.Background;
+  Bitmap.Bar(Band, Fill, ef16);
+  if (!Scene.GameRunning && !Scene.TimeHighlighted) Bitmap.Bar(Band, clAppWorkSpace, ef08);
+  TTextCanvas Canvas(PixelBlockOf(Bitmap));
+  Canvas.BrushStyle = bsClear;
+  Canvas.Font.Name = "Arial";
+  Canvas.Font.Style = fsBold;
+  Canvas.Font.Color = Scene.TimeHighlighted ? clHighlightText : ContrastColor(Scene.Background);
+  const int32_t Margin = std::max((Band.Bottom - Band.Top + 1) / 16, 1);
+  const TRect Fit{Band.Left + Margin, Band.Top + Margin, Band.Right - Margin, Band.Bottom - Margin};
+  FitFontToRect(Scene.TimeText, Canvas, Fit, Canvas.Font);
+  DrawTextInRect(Canvas, Band, 2, 1, Scene.TimeText, false, 0);
+}
+
+}  // namespace
+
+void DrawBoard(TDBitmap& Bitmap, const TBoardScene& Scene) {
+  if (Bitmap.Empty()) return;
+  const int32_t Rotation = ((Scene.Rotation % 4) + 4) % 4;
+  const int32_t Band = Scene.TimeText.empty() ? 0 : TimeBandHeight(Bitmap.Height());
+  if (Rotation == 0 && Band == 0) {
+    DrawUpright(Bitmap, Scene);
+    return;
+  }
+  // The board area below the band, drawn upright apart and turned into place.
+  const int32_t AW = Bitmap.Width(), AH = Bitmap.Height() - Band;
+  if (AH > 0) {
+    TDBitmap Upright;
+    if (Rotation % 2 != 0)
+      Upright.SetSize(AH, AW, clNone);
+    else
+      Upright.SetSize(AW, AH, clNone);
+    DrawUpright(Upright, Scene);
+    CopyTurned(Upright, Rotation, Bitmap, 0, Band);
+  }
+  if (Band > 0) DrawTimeBand(Bitmap, {0, 0, Bitmap.Width() - 1, Band - 1}, Scene);
+}
+
+TBoardScene BoardScene(const TVorkleGame& Game) {
   TBoardScene Scene;
   Scene.Board = &Game.Board;
   Scene.Cubes = &Game.Cubes;
@@ -85,5 +156,8 @@ void DrawBoard(TDBitmap& Bitmap, const TVorkleGame& Game) {
   Scene.KeepAspectRatio = Game.GUIParams[goKeepAspectRatio].Num != 0;
   Scene.ShowCubeId = Game.GUIParams[goShowCubeId].Num != 0;
   Scene.GameRunning = Game.NewGame1Checked();
-  DrawBoard(Bitmap, Scene);
+  Scene.UnderlineMWZ = Game.PlayParams[poUnderlineMWZ].Num != 0;
+  return Scene;
 }
+
+void DrawBoard(TDBitmap& Bitmap, const TVorkleGame& Game) { DrawBoard(Bitmap, BoardScene(Game)); }

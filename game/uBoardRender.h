@@ -1,8 +1,11 @@
 // The board picture: background, one bevelled tile per square, optional cube numbers, the
-// letters fitted to their tiles and, while no game runs, a half-transparent veil.
+// letters fitted to their tiles (M, W and Z underlined on request) and, while no game runs, a
+// half-transparent veil. The picture may be turned by quarter turns, and may show the
+// remaining time in large figures in a band above the board.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "foundation/uTypes.h"
 #include "game/uCubes.h"
@@ -40,12 +43,24 @@ struct TBoardScene {
   bool KeepAspectRatio = true;
   bool ShowCubeId = false;
   bool GameRunning = false;
+  bool UnderlineMWZ = false;  // underline the texts that hold an M, W or Z
+  int32_t Rotation = 0;       // quarter turns clockwise of the board, letters included
+  std::string TimeText;       // shown above the board when not empty
+  bool TimeHighlighted = false;
 };
+
+// Height of the band above the board that holds the time text in a picture of this height.
+int32_t TimeBandHeight(int32_t Height);
+// Whether a square's text is underlined when the letters M, W and Z are (either case).
+bool NeedsUnderline(const std::string& Text);
 
 // The cube numbers are shown from this square size on.
 inline constexpr int32_t MinCubeIdSquare = 40;
 
 // Composes the whole board picture in Bitmap (nothing for an empty bitmap).
 void DrawBoard(TDBitmap& Bitmap, const TBoardScene& Scene);
-// The same from the game's board, cube set, display options and running mark.
+// The scene of the game's board, cube set, display and play options and running mark (upright,
+// no time text).
+TBoardScene BoardScene(const TVorkleGame& Game);
+// The same picture as DrawBoard(Bitmap, BoardScene(Game)).
 void DrawBoard(TDBitmap& Bitmap, const TVorkleGame& Game);

@@ -41,6 +41,12 @@ constexpr std::array<TOptionSeed, GUIOptionCount> GUIOptionSeeds = {{
     {vsCheck, 1, 0, 0, ""},
 }};
 
+constexpr std::array<TOptionSeed, PlayOptionCount> PlayOptionSeeds = {{
+    {vsTime, 0, 0, MaxGameTime, ""},
+    {vsTime, 0, 0, MaxGameTime, ""},
+    {vsCheck, 0, 0, 0, ""},
+}};
+
 struct TTemplateSeed {
   std::string_view Name;
   int32_t GameTime;
@@ -54,6 +60,20 @@ constexpr std::array<TTemplateSeed, 2> TemplateSeeds = {{
     {"Masters", DefaultGameTime, MastersCubesFile, 5, 5},
 }};
 
+// Presets of the play options: the warnings at 30 s and 10 s left, and the same for players
+// around one screen, with the easily turned letters underlined.
+struct TPlayTemplateSeed {
+  std::string_view Name;
+  int32_t FirstWarning;
+  int32_t SecondWarning;
+  int32_t UnderlineMWZ;
+};
+
+constexpr std::array<TPlayTemplateSeed, 2> PlayTemplateSeeds = {{
+    {"Time Warnings", 30000, 10000, 0},
+    {"Shared Screen", 30000, 10000, 1},
+}};
+
 template <std::size_t N>
 constexpr bool DefaultsInRange(const std::array<TOptionSeed, N>& Seeds) {
   for (const TOptionSeed& Seed : Seeds)
@@ -62,7 +82,9 @@ constexpr bool DefaultsInRange(const std::array<TOptionSeed, N>& Seeds) {
       return false;
   return true;
 }
-static_assert(DefaultsInRange(GameOptionSeeds) && DefaultsInRange(GUIOptionSeeds));
+static_assert(DefaultsInRange(GameOptionSeeds) && DefaultsInRange(GUIOptionSeeds) && DefaultsInRange(PlayOptionSeeds));
+static_assert(PlayOptionSeeds[poFirstWarning].Typ == vsTime && PlayOptionSeeds[poSecondWarning].Typ == vsTime &&
+              PlayOptionSeeds[poUnderlineMWZ].Typ == vsCheck);
 static_assert(GameOptionSeeds[voGameTime].Typ == vsTime && GameOptionSeeds[voCubesFileName].Typ == vsFilename &&
               GameOptionSeeds[voWidth].Typ == vsSpin && GameOptionSeeds[voHeight].Typ == vsSpin);
 
@@ -75,6 +97,15 @@ constexpr bool TemplatesInRange() {
   return true;
 }
 static_assert(TemplatesInRange());
+
+constexpr bool PlayTemplatesInRange() {
+  for (const TPlayTemplateSeed& Seed : PlayTemplateSeeds)
+    for (const int32_t Warning : {Seed.FirstWarning, Seed.SecondWarning})
+      if (Warning < PlayOptionSeeds[poFirstWarning].Minimum || Warning > PlayOptionSeeds[poFirstWarning].Maximum)
+        return false;
+  return true;
+}
+static_assert(PlayTemplatesInRange());
 
 bool IsTextKind(TVisualStyle Typ) { return Typ >= vsString && Typ <= vsStrings; }
 
@@ -113,6 +144,18 @@ std::array<TVorkleTemplate, 2> MakeTemplates() {
   return Templates;
 }
 
+std::array<TPlayTemplate, 2> MakePlayTemplates() {
+  std::array<TPlayTemplate, 2> Templates;
+  for (std::size_t i = 0; i < Templates.size(); ++i) {
+    const TPlayTemplateSeed& Seed = PlayTemplateSeeds[i];
+    Templates[i].Name = Seed.Name;
+    Templates[i].Params[poFirstWarning] = TParam(Seed.FirstWarning);
+    Templates[i].Params[poSecondWarning] = TParam(Seed.SecondWarning);
+    Templates[i].Params[poUnderlineMWZ] = TParam(Seed.UnderlineMWZ);
+  }
+  return Templates;
+}
+
 }  // namespace
 
 TVorkleGame::TVorkleGame(TGameHost& Host)
@@ -121,10 +164,14 @@ TVorkleGame::TVorkleGame(TGameHost& Host)
       Templates(MakeTemplates()),
       GUIOptions(MakeOptions(GUIOptionSeeds)),
       GUIParams(DefaultValues(GUIOptions)),
+      PlayOptions(MakeOptions(PlayOptionSeeds)),
+      PlayParams(DefaultValues(PlayOptions)),
+      PlayTemplates(MakePlayTemplates()),
       CubesFolder(ExpandPath("Cubes\\")),
       FHost(Host) {
   InitOptionNames(VorkleOptionNames, GameOptions.data());
   InitOptionNames(GUIOptionNames, GUIOptions.data());
+  InitOptionNames(PlayOptionNames, PlayOptions.data());
   Cubes.OnLoaded = [this] { ShowBoard(); };
 }
 
@@ -140,10 +187,17 @@ void TVorkleGame::SetNewGame1Checked(bool Checked) {
   FHost.CheckNewGame(Checked);
 }
 
+void TVorkleGame::SetHighlight(int32_t Ticks) {
+  const bool Was = FHighlightLeft > 0;
+  FHighlightLeft = Ticks;
+  if (Was != (Ticks > 0)) FHost.HighlightTime(Ticks > 0);
+}
+
 void TVorkleGame::NewGame1Click() { NewGame(DrawDealSeed()); }
 
 void TVorkleGame::NewGame(uint64_t Seed) {
   SetNewGame1Checked(true);
+  SetHighlight(0);
   Board.DealBoard(Cubes, Seed);
   FRemainTime = GameParams[voGameTime].Num;
   FHost.ResetTimer();
@@ -205,6 +259,7 @@ TPlayCodeResult TVorkleGame::PlayBoardCode(const std::string& Text) {
 
 void TVorkleGame::AbortGame1Click() {
   FHost.PlayGameOver();
+  SetHighlight(0);
   SetNewGame1Checked(false);
   ShowBoard();
 }
@@ -212,19 +267,36 @@ void TVorkleGame::AbortGame1Click() {
 void TVorkleGame::TimerTimer() {
   FHost.ProcessDelayedCalls();
   if (!FNewGame1Checked || FRemainTime <= 0) return;
+  const int32_t Before = FRemainTime;
   FRemainTime -= TimerInterval;  // the nominal period, not the measured time
+  if (FHighlightLeft > 0) SetHighlight(FHighlightLeft - 1);
   if (FRemainTime <= 0) {
     FRemainTime = 0;
     AbortGame1Click();
+  } else {
+    CheckWarnings(Before);
   }
   UpdateRemainTime();
 }
 
-void TVorkleGame::UpdateRemainTime() {
+void TVorkleGame::CheckWarnings(int32_t Before) {
+  bool Passed = false;
+  for (const TPlayOption Warning : {poFirstWarning, poSecondWarning}) {
+    const int32_t At = PlayParams[Warning].Num;
+    Passed = Passed || (At > 0 && Before > At && FRemainTime <= At);
+  }
+  if (!Passed) return;
+  FHost.PlayTimeWarning();
+  SetHighlight(HighlightTicks);
+}
+
+std::string TVorkleGame::RemainTimeText() const {
   // Adding half a second rounds the whole seconds shown to the nearest.
-  FHost.SetStatusText(RemainTimePanel, TranslateText("Remain time") + ": " +
-                                           MillisecondsToText(tdMinutes, 0, false, nfLocale,
-                                                              static_cast<int64_t>(FRemainTime) + 500));
+  return MillisecondsToText(tdMinutes, 0, false, nfLocale, static_cast<int64_t>(FRemainTime) + 500);
+}
+
+void TVorkleGame::UpdateRemainTime() {
+  FHost.SetStatusText(RemainTimePanel, TranslateText("Remain time") + ": " + RemainTimeText());
 }
 
 void TVorkleGame::ShowBoard() {
@@ -241,6 +313,7 @@ void TVorkleGame::OptionChanged(int32_t OptionIndex) {
   switch (OptionIndex) {
     case voGameTime:
       FHost.ResetTimer();
+      SetHighlight(0);
       FRemainTime = GameParams[voGameTime].Num;
       UpdateRemainTime();
       break;
@@ -260,4 +333,17 @@ void TVorkleGame::OptionChanged(int32_t OptionIndex) {
 void TVorkleGame::GUIOptionChanged(int32_t /*OptionIndex*/) {
   ShowBoard();
   FHost.SetDelayed(GUIParams[goDelayedDisplay].Num != 0);
+}
+
+void TVorkleGame::PlayOptionChanged(int32_t OptionIndex) {
+  switch (OptionIndex) {
+    case poFirstWarning:
+    case poSecondWarning:
+      break;  // read at every tick
+    case poUnderlineMWZ:
+      FHost.RequestRepaint();
+      break;
+    default:
+      throw EFramework("Invalid option index.");
+  }
 }

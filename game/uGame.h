@@ -34,10 +34,19 @@ inline constexpr std::array<std::string_view, 6> GUIOptionNames = {
     "goDelayedDisplay"};
 static_assert(GUIOptionNames.size() == goDelayedDisplay + 1);
 
+// Play options, section "Play Options": the two time warnings (milliseconds left, 0 = off) and
+// the underlined letters that turning the board could confuse.
+enum TPlayOption : uint8_t { poFirstWarning, poSecondWarning, poUnderlineMWZ };
+inline constexpr std::array<std::string_view, 3> PlayOptionNames = {"poFirstWarning", "poSecondWarning",
+                                                                    "poUnderlineMWZ"};
+static_assert(PlayOptionNames.size() == poUnderlineMWZ + 1);
+
 inline constexpr int32_t VorkleOptionCount = static_cast<int32_t>(VorkleOptionNames.size());
 inline constexpr int32_t GUIOptionCount = static_cast<int32_t>(GUIOptionNames.size());
+inline constexpr int32_t PlayOptionCount = static_cast<int32_t>(PlayOptionNames.size());
 
 using TVorkleTemplate = TTemplate<VorkleOptionCount>;
+using TPlayTemplate = TTemplate<PlayOptionCount>;
 
 // Status bar panels.
 inline constexpr int32_t RemainTimePanel = 0;
@@ -56,6 +65,10 @@ class TGameHost {
   virtual ~TGameHost() = default;
   // Plays the sound event "Game Over".
   virtual void PlayGameOver() = 0;
+  // Plays the sound event "Time Warning".
+  virtual void PlayTimeWarning() = 0;
+  // Shows the remaining time highlighted or plain.
+  virtual void HighlightTime(bool On) = 0;
   // Requests the board repaint (delayed call 0).
   virtual void RequestRepaint() = 0;
   // Runs the delayed calls that are due.
@@ -83,13 +96,22 @@ class TVorkleGame {
   std::array<TVorkleTemplate, 2> Templates;
   std::array<TOption, GUIOptionCount> GUIOptions;
   std::array<TParam, GUIOptionCount> GUIParams;
+  std::array<TOption, PlayOptionCount> PlayOptions;
+  std::array<TParam, PlayOptionCount> PlayParams;
+  std::array<TPlayTemplate, 2> PlayTemplates;
 
   TCubes Cubes;
   TBoard Board;
   // Where PlayBoardCode looks for the cube set a code needs: the program's "Cubes" folder.
   std::string CubesFolder;
 
+  // Ticks a time warning keeps the remaining time highlighted.
+  static constexpr int32_t HighlightTicks = 8;
+
   int32_t RemainTime() const { return FRemainTime; }
+  // The remaining time as the clock shows it, rounded to whole seconds ("3:00", "0:05").
+  std::string RemainTimeText() const;
+  bool TimeHighlighted() const { return FHighlightLeft > 0; }
   // True exactly while a game runs ("New Game" is checked).
   bool NewGame1Checked() const { return FNewGame1Checked; }
 
@@ -118,11 +140,18 @@ class TVorkleGame {
   void OptionChanged(int32_t OptionIndex);
   // Applies the display options (the index is not needed: all of them are re-read).
   void GUIOptionChanged(int32_t OptionIndex);
+  // Applies the play option with this index; EFramework "Invalid option index." outside the group.
+  void PlayOptionChanged(int32_t OptionIndex);
 
  private:
   void SetNewGame1Checked(bool Checked);
+  // Sounds "Time Warning" and highlights the time when the tick from Before to the remaining
+  // time passed an active warning.
+  void CheckWarnings(int32_t Before);
+  void SetHighlight(int32_t Ticks);
 
   TGameHost& FHost;
   int32_t FRemainTime = 0;
+  int32_t FHighlightLeft = 0;  // ticks the time stays highlighted
   bool FNewGame1Checked = false;
 };

@@ -29,6 +29,7 @@ TDocumentOpener& DocumentOpener() {
 
 const std::string VorkleOptionsSection = "Vorkle Options";
 const std::string GUIOptionsSection = "GUI Options";
+const std::string PlayOptionsSection = "Play Options";
 
 }  // namespace
 
@@ -69,11 +70,20 @@ void TStatusPanel::TakeBackground() {
   Form->BackBitmap().DrawToDC(&FBackground, -At.x(), -At.y());
 }
 
+void TStatusPanel::SetHighlighted(bool On) {
+  if (On == FHighlighted) return;
+  FHighlighted = On;
+  update();
+}
+
 void TStatusPanel::paintEvent(QPaintEvent* /*Event*/) {
   if (!FTextOnly || FBackground.size() != size()) TakeBackground();
   QPainter Painter(this);
-  Painter.drawImage(0, 0, FBackground);
-  Painter.setPen(palette().color(QPalette::WindowText));
+  if (FHighlighted)
+    Painter.fillRect(rect(), palette().color(QPalette::Highlight));
+  else
+    Painter.drawImage(0, 0, FBackground);
+  Painter.setPen(palette().color(FHighlighted ? QPalette::HighlightedText : QPalette::WindowText));
   Painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, FShown);
 }
 
@@ -87,7 +97,15 @@ TfMain::TfMain(QWidget* Parent) : TDForm("fMain", Parent), FGame(*this) {
   FDImage->setObjectName("DImage");
   FDImage->SetDisplayMode(dmCustom);
   FDImage->SetZoom(1);
-  FDImage->OnFill = [this](TDImage& Sender) { DrawBoard(Sender.Bitmap(), FGame); };
+  FDImage->OnFill = [this](TDImage& Sender) {
+    TBoardScene Scene = BoardScene(FGame);
+    Scene.Rotation = FRotation;
+    if (FFullScreen) {
+      Scene.TimeText = FGame.RemainTimeText();
+      Scene.TimeHighlighted = FGame.TimeHighlighted();
+    }
+    DrawBoard(Sender.Bitmap(), Scene);
+  };
   FStatusBar = new QStatusBar(this);
   FStatusBar->setObjectName("StatusBar");
   // The panels are cut at the window's edge; they never widen the window. The last panel takes
@@ -149,6 +167,8 @@ QAction* TfMain::AddItem(QMenu& Menu, const char* Name, const char* Caption, con
   QAction* Item = Menu.addAction(QString::fromUtf8(Caption));
   Item->setObjectName(Name);
   Item->setShortcut(Shortcut);
+  // The window holds the command too, so its key works while full screen hides the menu bar.
+  addAction(Item);
   connect(Item, &QAction::triggered, this, [this, Handler] { (this->*Handler)(); });
   return Item;
 }
@@ -168,6 +188,13 @@ void TfMain::BuildMenu() {
   AddItem(*Edit1, "Copy1", "Copy Board as &Text", {}, &TfMain::Copy1Click);
   AddItem(*Edit1, "CopyBoardAsImage1", "Copy Board as &Image", {}, &TfMain::CopyBoardAsImage1Click);
   AddItem(*Edit1, "CopyBoardCode1", "Copy Board &Code", {}, &TfMain::CopyBoardCode1Click);
+  QMenu* View1 = FMainMenu1->addMenu("&View");
+  View1->setObjectName("View1");
+  FFullScreen1 = AddItem(*View1, "FullScreen1", "&Full Screen", QKeySequence(Qt::Key_F11), &TfMain::FullScreen1Click);
+  FFullScreen1->setCheckable(true);
+  AddItem(*View1, "RotateBoard1", "&Rotate Board", QKeySequence(Qt::CTRL | Qt::Key_R), &TfMain::RotateBoard1Click);
+  FLeaveFullScreen = new QShortcut(QKeySequence(Qt::Key_Escape), this, [this] { FullScreen1Click(); });
+  FLeaveFullScreen->setEnabled(false);
   // The option commands join this menu with their dialogs; the common items go here too.
   QMenu* Options1 = FMainMenu1->addMenu("&Options");
   Options1->setObjectName("Options1");
@@ -175,6 +202,7 @@ void TfMain::BuildMenu() {
   AddItem(*Options1, "SelectCubes1", "Select &Cubes...", {}, &TfMain::SelectCubes1Click);
   AddItem(*Options1, "GameTime1", "Game &Time...", {}, &TfMain::GameTime1Click);
   AddItem(*Options1, "GUISettings1", "G&UI Settings...", {}, &TfMain::GUISettings1Click);
+  AddItem(*Options1, "PlaySettings1", "&Play Settings...", {}, &TfMain::PlaySettings1Click);
   QMenu* Help1 = FMainMenu1->addMenu("&Help");
   Help1->setObjectName("Help1");
   AddItem(*Help1, "Manual1", "&Manual", QKeySequence(Qt::Key_F1), &TfMain::Manual1Click);
@@ -194,6 +222,12 @@ void TfMain::Settings1Click() {
 void TfMain::GUISettings1Click() {
   ShowOptions("Settings", FGame.GUIOptions.data(), GUIOptionCount, {},
               [this](int32_t Index) { FGame.GUIOptionChanged(Index); }, FGame.GUIParams.data());
+}
+
+void TfMain::PlaySettings1Click() {
+  ShowOptions("Settings", FGame.PlayOptions.data(), PlayOptionCount,
+              TemplateRefs<PlayOptionCount>(std::span<const TPlayTemplate>(FGame.PlayTemplates)),
+              [this](int32_t Index) { FGame.PlayOptionChanged(Index); }, FGame.PlayParams.data());
 }
 
 void TfMain::GameTime1Click() {
@@ -229,21 +263,51 @@ void TfMain::Manual1Click() {
     LogAdd("No document opener for " + Address, mlWarning);
 }
 
+void TfMain::FullScreen1Click() {
+  FFullScreen = !FFullScreen;
+  FFullScreen1->setChecked(FFullScreen);
+  FLeaveFullScreen->setEnabled(FFullScreen);
+  FMainMenu1->setVisible(!FFullScreen);
+  FStatusBar->setVisible(!FFullScreen);
+  if (FFullScreen) {
+    FNormalPlace = geometry();
+    FNormalState = windowState();
+    showFullScreen();
+  } else {
+    setWindowState(FNormalState);
+    if (!(FNormalState & (Qt::WindowMaximized | Qt::WindowFullScreen))) setGeometry(FNormalPlace);
+  }
+  FDImage->Invalidate();
+}
+
+void TfMain::RotateBoard1Click() {
+  FRotation = (FRotation + 1) % 4;
+  FDImage->Invalidate();
+}
+
 void TfMain::RWMainOptions(bool Save) {
   TDIniFile* Ini = MainIni();
   if (Ini == nullptr) return;
   RWFormPos(*this, *Ini, Save);
   RWOptions(FGame.GameOptions.data(), VorkleOptionCount, FGame.GameParams.data(), Save, VorkleOptionsSection, *Ini);
   RWOptions(FGame.GUIOptions.data(), GUIOptionCount, FGame.GUIParams.data(), Save, GUIOptionsSection, *Ini);
+  RWOptions(FGame.PlayOptions.data(), PlayOptionCount, FGame.PlayParams.data(), Save, PlayOptionsSection, *Ini);
 }
 
 void TfMain::RepaintBoard() { FDImage->Invalidate(); }
 
-void TfMain::PlayGameOver() {
+void TfMain::PlaySound(std::string_view EventName) {
   if (SoundPlayer())
-    SoundPlayer()(GameOverEvent);
+    SoundPlayer()(EventName);
   else
-    LogAdd("Sound event \"" + std::string(GameOverEvent) + "\"", mlDebug);
+    LogAdd("Sound event \"" + std::string(EventName) + "\"", mlDebug);
+}
+
+void TfMain::PlayGameOver() { PlaySound(GameOverEvent); }
+void TfMain::PlayTimeWarning() { PlaySound(TimeWarningEvent); }
+void TfMain::HighlightTime(bool On) {
+  FPanels[RemainTimePanel]->SetHighlighted(On);
+  if (FFullScreen) FDImage->Invalidate();
 }
 
 void TfMain::RequestRepaint() { RequestDelayedCall(0); }
@@ -254,7 +318,10 @@ void TfMain::CheckNewGame(bool Checked) { FNewGame1->setChecked(Checked); }
 
 void TfMain::SetStatusText(int32_t Panel, const std::string& Text) {
   if (Panel < 0 || Panel >= static_cast<int32_t>(FPanels.size())) throw EFramework("Invalid panel index.");
-  FPanels[static_cast<size_t>(Panel)]->SetText(Text);
+  TStatusPanel& Shown = *FPanels[static_cast<size_t>(Panel)];
+  // Full screen shows the time in the board's picture.
+  if (FFullScreen && Panel == RemainTimePanel && Shown.Text() != Text) FDImage->Invalidate();
+  Shown.SetText(Text);
 }
 
 void TfMain::closeEvent(QCloseEvent* Event) {

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <array>
 #include <functional>
@@ -28,6 +29,8 @@ inline constexpr int32_t StatusPanelWidth = 128;
 inline constexpr int32_t MinimumClientWidth = StatusPanelWidth;
 inline constexpr int32_t MinimumClientHeight = 96;
 inline constexpr std::string_view GameOverEvent = "Game Over";
+// Registered after "Game Over", so the indexes of the earlier events stay as they are.
+inline constexpr std::string_view TimeWarningEvent = "Time Warning";
 // The program's own manual ("Manual"), delivered beside the program.
 inline constexpr std::string_view ManualFile = "ReadMe/index.html";
 
@@ -52,6 +55,9 @@ class TStatusPanel final : public QWidget {
   TStatusPanel(int32_t Width, bool Stretch, QWidget* Parent);
   const std::string& Text() const { return FText; }
   void SetText(const std::string& Value);
+  // Shows the text in the desktop's highlight colours, or plain again.
+  void SetHighlighted(bool On);
+  bool Highlighted() const { return FHighlighted; }
   // The width that shows the whole text, at least the panel's least width.
   QSize sizeHint() const override { return {FHintWidth, height()}; }
 
@@ -66,6 +72,7 @@ class TStatusPanel final : public QWidget {
   QImage FBackground;
   int32_t FHintWidth;
   bool FTextOnly = false;  // the running paint is for a new text alone
+  bool FHighlighted = false;
 };
 
 class TfMain : public TDForm, public TGameHost {
@@ -96,21 +103,32 @@ class TfMain : public TDForm, public TGameHost {
   // nothing typed is lost (Cancel ends).
   void PlayBoardCode1Click();
   void Manual1Click();
+  // Shows the board alone on the whole screen with the remaining time in large figures, or
+  // returns to the window at its old place.
+  void FullScreen1Click();
+  bool FullScreen() const { return FFullScreen; }
+  // Turns the view of the board a quarter turn clockwise; the dealt board stays as it is.
+  void RotateBoard1Click();
+  int32_t Rotation() const { return FRotation; }
   // The options dialog for the game options (with their templates) or the display options;
   // each option it changes is applied at once.
   void Settings1Click();
   void GUISettings1Click();
+  // The options dialog for the play options, with their templates.
+  void PlaySettings1Click();
   // The game time or the cube file alone, in its value dialog.
   void GameTime1Click();
   void SelectCubes1Click();
 
-  // The settings callback: window place, "Vorkle Options", "GUI Options".
+  // The settings callback: window place, "Vorkle Options", "GUI Options", "Play Options".
   void RWMainOptions(bool Save);
   // Delayed call 0: repaints the board.
   void RepaintBoard();
 
   // TGameHost
   void PlayGameOver() override;
+  void PlayTimeWarning() override;
+  void HighlightTime(bool On) override;
   void RequestRepaint() override;
   void ProcessDelayedCalls() override;
   void ResetTimer() override;
@@ -127,11 +145,18 @@ class TfMain : public TDForm, public TGameHost {
   QAction* AddItem(QMenu& Menu, const char* Name, const char* Caption, const QKeySequence& Shortcut,
                    void (TfMain::*Handler)());
   void BuildMenu();
+  void PlaySound(std::string_view EventName);
 
   TVorkleGame FGame;
   TDTimer FTimer;
   QMenuBar* FMainMenu1 = nullptr;
   QAction* FNewGame1 = nullptr;
+  QAction* FFullScreen1 = nullptr;
+  QShortcut* FLeaveFullScreen = nullptr;  // Escape while full screen
+  QRect FNormalPlace;                     // the window's place before full screen
+  Qt::WindowStates FNormalState;
+  bool FFullScreen = false;
+  int32_t FRotation = 0;                  // quarter turns clockwise of the view
   TDImage* FDImage = nullptr;
   QStatusBar* FStatusBar = nullptr;
   std::array<TStatusPanel*, 2> FPanels{};

@@ -51,7 +51,7 @@ global_options() {
   activate "$wid"
   xdotool mousemove --window "$wid" 12 10 click 1
   sleep 0.4
-  xdotool key Right; sleep 0.2; xdotool key Right; sleep 0.4
+  xdotool key Right; sleep 0.2; xdotool key Right; sleep 0.2; xdotool key Right; sleep 0.4
   xdotool key b
   find_window "Global Options" 50
 }

@@ -172,12 +172,12 @@ same_look "${looks[German]}" "${looks[Czech]}" && fail "Czech looks like German"
 fresh_settings
 start_in de_DE.UTF-8
 read -r -a menus <<<"$(strips menus)"
-[ "${#menus[@]}" -eq 4 ] || fail "expected 4 menus on the menu bar, found ${#menus[@]}"
+[ "${#menus[@]}" -eq 5 ] || fail "expected 5 menus on the menu bar, found ${#menus[@]}"
 chosen=
 for k in $(seq 1 10); do
   before=$(wc -l <"$work/opened.txt")
   activate "$wid"
-  xdotool mousemove --window "$wid" "${menus[2]}" 9 click 1
+  xdotool mousemove --window "$wid" "${menus[3]}" 9 click 1
   sleep 0.4
   for ((i = 0; i < k; i++)); do xdotool key Down; done
   xdotool key Right

@@ -52,11 +52,11 @@ brightness() {
   echo $((16#${rgb:0:2} + 16#${rgb:2:2} + 16#${rgb:4:2}))
 }
 
-# The "Help" menu (fourth) with the texture on, then off: near the top (in the separator below
+# The "Help" menu (fifth) with the texture on, then off: near the top (in the separator below
 # the first item, which the keyboard has selected) against the bottom, at the right edge.
 menu_shades() {
   local menu
-  menu=$(open_menu 3)
+  menu=$(open_menu 4)
   [ -n "$menu" ] || fail "the Help menu did not open"
   top=$(brightness "$menu" -3 26)
   bottom=$(brightness "$menu" -3 -3)
@@ -69,9 +69,9 @@ echo "texture on: top $top, bottom $bottom"
 [ "$top" -gt $((bottom + 30)) ] || fail "the opened menu shows no gradient from top to bottom"
 echo "ok: the opened menu shows one gradient with the texture on"
 
-# "View Options File" in "Options" (the third menu), by its access key.
+# "View Options File" in "Options" (the fourth menu), by its access key.
 view_options_file() {
-  menu=$(open_menu 2)
+  menu=$(open_menu 3)
   [ -n "$menu" ] || fail "the Options menu did not open"
   xdotool key f
 }

@@ -28,12 +28,12 @@ wait_for() {
   return 1
 }
 
-# Chooses item N (1-based) of the "Options" menu (third on the menu bar) by keyboard.
+# Chooses item N (1-based) of the "Options" menu (fourth on the menu bar) by keyboard.
 options_item() {
   activate "$wid"
   xdotool mousemove --window "$wid" 12 10 click 1
   sleep 0.4
-  xdotool key Right; sleep 0.2; xdotool key Right; sleep 0.3
+  xdotool key Right; sleep 0.2; xdotool key Right; sleep 0.2; xdotool key Right; sleep 0.3
   for ((k = 1; k < $1; k++)); do xdotool key Down; sleep 0.1; done
   xdotool key Return
 }

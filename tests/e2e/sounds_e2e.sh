@@ -95,14 +95,14 @@ print("  sweep of %d samples at frame %d, %d silent frames after it" % (len(s), 
 PY
 echo "ok: \"Game Over\" reached the driver once, $(cat "$work/first_sound") s after the start"
 
-# "Sounds..." (third item from the end of "Options", the third menu): "Game Over" (third row)
+# "Sounds..." (third item from the end of "Options", the fourth menu): "Game Over" (third row)
 # disabled through the list's pop-up menu (its third item), then "&OK".
 export SDL_DISKAUDIOFILE=$work/audio2.raw
 start_main_window "$prog"
 activate "$wid"
 xdotool mousemove --window "$wid" 12 10 click 1
 sleep 0.4
-for _ in 1 2; do xdotool key Right; sleep 0.2; done
+for _ in 1 2 3; do xdotool key Right; sleep 0.2; done
 for _ in 1 2 3; do xdotool key Up; sleep 0.1; done
 xdotool key Return
 dlg=$(find_window Sounds 100)

@@ -46,8 +46,9 @@ export SDL_AUDIODRIVER=dummy
 unset LC_ALL LC_MESSAGES
 export LANG=C.UTF-8
 
-# A free display number, chosen by the server itself.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# A free display number, chosen by the server itself; the screen is 1024 x 768 unless the
+# script sets $screen (for example 1280x1024x24) before sourcing this file.
+Xvfb -displayfd 3 -screen 0 "${screen:-1024x768x24}" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"

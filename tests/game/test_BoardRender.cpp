@@ -292,6 +292,8 @@ TEST_F(BoardRenderTest, NoBoardOrNoPixels) {
 class TQuietHost : public TGameHost {
  public:
   void PlayGameOver() override {}
+  void PlayTimeWarning() override {}
+  void HighlightTime(bool) override {}
   void RequestRepaint() override {}
   void ProcessDelayedCalls() override {}
   void ResetTimer() override {}
@@ -312,7 +314,7 @@ TEST_F(BoardRenderTest, GameSuppliesBoardOptionsAndRunningMark) {
   Game.GUIParams[goCubeText].Num = 0x00FFFF;
   Game.GUIParams[goKeepAspectRatio].Num = 0;
   Game.GUIParams[goShowCubeId].Num = 1;
-  Scene = {&Game.Board, &Game.Cubes, 0x203040, CubeGrey, 0x00FFFF, false, true, false};
+  Scene = {&Game.Board, &Game.Cubes, 0x203040, CubeGrey, 0x00FFFF, false, true, false, false, 0, "", false};
   const auto Same = [&] {
     TDBitmap FromGame, FromScene;
     FromGame.SetSize(200, 120, clNone);
@@ -329,6 +331,103 @@ TEST_F(BoardRenderTest, GameSuppliesBoardOptionsAndRunningMark) {
   EXPECT_FALSE(Same());  // the veil is gone after "New Game"
   Scene.GameRunning = true;
   EXPECT_TRUE(Same());
+}
+
+}  // namespace
+
+namespace {
+
+// Each quarter turn puts the upright picture's pixel (X, Y) of a W x H picture where a
+// clockwise turn of the screen would take it.
+TEST_F(BoardRenderTest, RotationTurnsTheWholePictureByQuarterTurns) {
+  MakeBoard(3, 2, "N", 6);
+  Scene.ShowCubeId = true;
+  constexpr int32_t W = 150, H = 100;
+  TDBitmap Upright;
+  Draw(Upright, W, H);
+  struct Case {
+    int32_t Rotation;
+    int32_t TW, TH;
+    int32_t (*TX)(int32_t X, int32_t Y);
+    int32_t (*TY)(int32_t X, int32_t Y);
+  };
+  const Case Cases[] = {
+      {1, H, W, [](int32_t, int32_t Y) { return H - 1 - Y; }, [](int32_t X, int32_t) { return X; }},
+      {2, W, H, [](int32_t X, int32_t) { return W - 1 - X; }, [](int32_t, int32_t Y) { return H - 1 - Y; }},
+      {3, H, W, [](int32_t, int32_t Y) { return Y; }, [](int32_t X, int32_t) { return W - 1 - X; }},
+      {4, W, H, [](int32_t X, int32_t) { return X; }, [](int32_t, int32_t Y) { return Y; }},
+  };
+  for (const Case& C : Cases) {
+    Scene.Rotation = C.Rotation;
+    TDBitmap Turned;
+    Draw(Turned, C.TW, C.TH);
+    int32_t Wrong = 0;
+    for (int32_t Y = 0; Y < H; ++Y)
+      for (int32_t X = 0; X < W; ++X) Wrong += At(Turned, C.TX(X, Y), C.TY(X, Y)) != At(Upright, X, Y);
+    EXPECT_EQ(Wrong, 0) << "rotation " << C.Rotation;
+  }
+}
+
+// The time text lies in a band above the board in figures at least 48 pixels high on a
+// 1280 x 1024 screen; the board below is the picture of the smaller area; a highlight fills
+// the band with the desktop's highlight colour.
+TEST_F(BoardRenderTest, TimeTextIsLargeInABandAboveTheBoard) {
+  MakeBoard(4, 4, "E", 16);
+  Scene.Background = 0x203040;
+  constexpr int32_t W = 1280, H = 1024;
+  const int32_t Band = TimeBandHeight(H);
+  ASSERT_GE(Band, 64);
+  TDBitmap Board;
+  Draw(Board, W, H - Band);
+  Scene.TimeText = "2:59";
+  TDBitmap Full;
+  Draw(Full, W, H);
+  int32_t Differ = 0;
+  for (int32_t Y = 0; Y < H - Band; ++Y)
+    for (int32_t X = 0; X < W; ++X) Differ += At(Full, X, Y + Band) != At(Board, X, Y);
+  EXPECT_EQ(Differ, 0) << "the board below the band";
+
+  // Rows of the band that hold the text's colour.
+  const auto TextRows = [&](const TDBitmap& B, uint32_t TextPixel) {
+    int32_t First = -1, Last = -1;
+    for (int32_t Y = 0; Y < Band; ++Y)
+      for (int32_t X = 0; X < W; ++X)
+        if (At(B, X, Y) == TextPixel) {
+          if (First < 0) First = Y;
+          Last = Y;
+          break;
+        }
+    return First < 0 ? 0 : Last - First + 1;
+  };
+  EXPECT_GE(TextRows(Full, PixelOf(ContrastColor(Scene.Background))), 48);
+
+  Scene.TimeHighlighted = true;
+  TDBitmap Marked;
+  Draw(Marked, W, H);
+  EXPECT_EQ(At(Marked, 2, 2), PixelOf(ResolveColor(clHighlight)));
+  EXPECT_GE(TextRows(Marked, PixelOf(ResolveColor(clHighlightText))), 48);
+}
+
+TEST_F(BoardRenderTest, UnderlineMarksOnlyTextsWithMWOrZ) {
+  struct Case {
+    const char* Text;
+    bool Underlined;
+  };
+  const Case Cases[] = {{"M", true}, {"w", true}, {"Z", true}, {"Az", true}, {"N", false}, {"Qu", false}, {"", false}};
+  for (const Case& C : Cases) {
+    EXPECT_EQ(NeedsUnderline(C.Text), C.Underlined) << C.Text;
+    if (*C.Text == '\0') continue;
+    MakeBoard(2, 2, C.Text, 4);
+    TDBitmap Plain, Marked;
+    Draw(Plain, 120, 120);
+    Scene.UnderlineMWZ = true;
+    Draw(Marked, 120, 120);
+    int32_t Differ = 0;
+    for (int32_t Y = 0; Y < 120; ++Y)
+      for (int32_t X = 0; X < 120; ++X) Differ += At(Plain, X, Y) != At(Marked, X, Y);
+    EXPECT_EQ(Differ > 0, C.Underlined) << C.Text;
+    Scene.UnderlineMWZ = false;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ class TRecordingHost : public TGameHost {
     ++GameOverCount;
     Calls.push_back("GameOver");
   }
+  void PlayTimeWarning() override { Calls.push_back("TimeWarning"); }
+  void HighlightTime(bool On) override { Calls.push_back(std::string("Highlight ") + (On ? "on" : "off")); }
   void RequestRepaint() override { Calls.push_back("Repaint"); }
   void ProcessDelayedCalls() override { Calls.push_back("Delayed"); }
   void ResetTimer() override { Calls.push_back("ResetTimer"); }
@@ -93,6 +96,9 @@ TEST_F(GameTest, DescriptorsAndTemplatesOfBothGroups) {
       {&Game.GUIOptions[goKeepAspectRatio], "KeepAspectRatio", vsCheck, 1, 0, 0, ""},
       {&Game.GUIOptions[goShowCubeId], "ShowCubeId", vsCheck, 0, 0, 0, ""},
       {&Game.GUIOptions[goDelayedDisplay], "DelayedDisplay", vsCheck, 1, 0, 0, ""},
+      {&Game.PlayOptions[poFirstWarning], "FirstWarning", vsTime, 0, 0, 86399999, ""},
+      {&Game.PlayOptions[poSecondWarning], "SecondWarning", vsTime, 0, 0, 86399999, ""},
+      {&Game.PlayOptions[poUnderlineMWZ], "UnderlineMWZ", vsCheck, 0, 0, 0, ""},
   };
   for (size_t i = 0; i < Cases.size(); ++i) {
     const Case& c = Cases[i];
@@ -131,6 +137,21 @@ TEST_F(GameTest, DescriptorsAndTemplatesOfBothGroups) {
     EXPECT_EQ(t.Params[voCubesFileName].Str, Templates[i].File);
     EXPECT_EQ(t.Params[voWidth].Num, Templates[i].Width);
     EXPECT_EQ(t.Params[voHeight].Num, Templates[i].Height);
+  }
+  // Every new option is off by default; the templates suggest warnings at 30 s and 10 s.
+  for (const TParam& P : Fresh.PlayParams) EXPECT_EQ(P.Num, 0);
+  struct PlayTemplateCase {
+    const char* Name;
+    int32_t First, Second, Underline;
+  };
+  const PlayTemplateCase PlayTemplates[] = {{"Time Warnings", 30000, 10000, 0}, {"Shared Screen", 30000, 10000, 1}};
+  ASSERT_EQ(Game.PlayTemplates.size(), std::size(PlayTemplates));
+  for (size_t i = 0; i < std::size(PlayTemplates); ++i) {
+    const TPlayTemplate& t = Game.PlayTemplates[i];
+    EXPECT_EQ(t.Name, PlayTemplates[i].Name);
+    EXPECT_EQ(t.Params[poFirstWarning].Num, PlayTemplates[i].First);
+    EXPECT_EQ(t.Params[poSecondWarning].Num, PlayTemplates[i].Second);
+    EXPECT_EQ(t.Params[poUnderlineMWZ].Num, PlayTemplates[i].Underline);
   }
 }
 
@@ -218,6 +239,89 @@ INSTANTIATE_TEST_SUITE_P(
                     CountdownCase{0, 0, std::vector<int32_t>(12, 0), "Remain time: 0:00"},
                     CountdownCase{180000, 0, {179750, 179500, 179250}, "Remain time: 2:59"},
                     CountdownCase{3600000, 0, {3599750}, "Remain time: 1:00:00"}));
+
+// A warning sounds once on the tick that takes the remaining time to its mark or below, and
+// highlights the time for HighlightTicks ticks; a mark the game starts at or below, a mark that
+// the final tick passes and a warning of 0 stay silent.
+TEST_F(GameTest, TimeWarningsSoundOnceWhenTheirMarkIsPassed) {
+  struct Case {
+    int32_t GameTime, First, Second;
+    std::vector<int32_t> WarningTicks;
+  };
+  const Case Cases[] = {
+      {40000, 30000, 0, {40}},
+      {40000, 0, 30000, {40}},
+      {40000, 30000, 10000, {40, 120}},
+      {40000, 30000, 30000, {40}},  // the same mark warns once
+      {40000, 29900, 0, {41}},      // a mark between two ticks warns on the later one
+      {40000, 0, 0, {}},
+      {30000, 30000, 0, {}},        // the game starts at the mark
+      {20000, 30000, 0, {}},
+      {1000, 100, 0, {}},           // the final tick ends the game instead
+      {1100, 1000, 0, {1}},
+  };
+  for (const Case& C : Cases) {
+    const std::string Name = std::to_string(C.GameTime) + "/" + std::to_string(C.First) + "/" + std::to_string(C.Second);
+    Game.GameParams[voGameTime].Num = C.GameTime;
+    Game.PlayParams[poFirstWarning].Num = C.First;
+    Game.PlayParams[poSecondWarning].Num = C.Second;
+    Start();
+    Game.NewGame1Click();
+    std::vector<int32_t> Warnings, HighlightOn, HighlightOff;
+    int32_t EndTick = 0;
+    for (int32_t Tick = 1; Game.NewGame1Checked(); ++Tick) {
+      EndTick = Tick;
+      Host.Calls.clear();
+      Game.TimerTimer();
+      for (const std::string& Call : Host.Calls) {
+        if (Call == "TimeWarning") Warnings.push_back(Tick);
+        if (Call == "Highlight on") HighlightOn.push_back(Tick);
+        if (Call == "Highlight off") HighlightOff.push_back(Tick);
+      }
+      if (!Host.Calls.empty() && Host.Calls.back().rfind("Panel0", 0) != 0) ADD_FAILURE() << Name << " tick " << Tick;
+    }
+    EXPECT_EQ(Warnings, C.WarningTicks) << Name;
+    EXPECT_EQ(HighlightOn, C.WarningTicks) << Name;
+    std::vector<int32_t> Off;
+    for (const int32_t Tick : C.WarningTicks) Off.push_back(std::min(Tick + TVorkleGame::HighlightTicks, EndTick));
+    EXPECT_EQ(HighlightOff, Off) << Name;
+    EXPECT_FALSE(Game.TimeHighlighted()) << Name;
+    EXPECT_EQ(Host.GameOverCount, 1) << Name;
+    Host.GameOverCount = 0;
+  }
+}
+
+// The highlight ends with the game, at a new game and when the game time is changed.
+TEST_F(GameTest, TimeHighlightEndsWithTheCountdownItMarked) {
+  const std::vector<std::function<void()>> Ends = {[this] { Game.AbortGame1Click(); },
+                                                   [this] { Game.NewGame1Click(); },
+                                                   [this] { Game.OptionChanged(voGameTime); }};
+  for (size_t i = 0; i < Ends.size(); ++i) {
+    Game.GameParams[voGameTime].Num = 2000;
+    Game.PlayParams[poFirstWarning].Num = 1500;
+    Start();
+    Game.NewGame1Click();
+    Game.TimerTimer();
+    Game.TimerTimer();
+    ASSERT_TRUE(Game.TimeHighlighted()) << i;
+    Host.Calls.clear();
+    Ends[i]();
+    EXPECT_FALSE(Game.TimeHighlighted()) << i;
+    EXPECT_EQ(std::count(Host.Calls.begin(), Host.Calls.end(), "Highlight off"), 1) << i;
+  }
+}
+
+TEST_F(GameTest, PlayOptionChangesRepaintOnlyForTheUnderlinedLetters) {
+  Start();
+  for (const TPlayOption Option : {poFirstWarning, poSecondWarning}) {
+    Game.PlayOptionChanged(Option);
+    EXPECT_TRUE(Host.Calls.empty()) << Option;
+  }
+  Game.PlayOptionChanged(poUnderlineMWZ);
+  EXPECT_EQ(Host.Calls, std::vector<std::string>{"Repaint"});
+  for (const int32_t Bad : {-1, static_cast<int32_t>(PlayOptionCount)})
+    EXPECT_THROW(Game.PlayOptionChanged(Bad), EFramework) << Bad;
+}
 
 TEST_F(GameTest, CountdownHoldsWhileNoGameRuns) {
   Game.GameParams[voGameTime].Num = 1000;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <deque>
 #include <functional>
@@ -190,6 +191,56 @@ TEST_F(MainTest, SettingsTemplateAppliesTheBoardAndCancelKeepsIt) {
   EXPECT_EQ(Main->Game().Cubes.Count(), 25);
 }
 
+// "Play Settings..." edits the play options with their templates; the chosen values are kept
+// in their own section and read again at the next start.
+TEST_F(MainTest, PlaySettingsTemplateIsAppliedAndKeptInItsOwnSection) {
+  Create();
+  WhileShown({[] {
+    TfOptions& D = ShownOptions();
+    EXPECT_EQ(D.ComboBoxTemplate().count(), 4) << "previous values, defaults and two templates";
+    D.ComboBoxTemplate().setCurrentIndex(3);
+    D.ComboBoxTemplateChange(3);  // "Shared Screen"
+    D.ButtonOk().click();
+  }});
+  Item("PlaySettings1")->trigger();
+  EXPECT_EQ(Main->Game().PlayParams[poFirstWarning].Num, 30000);
+  EXPECT_EQ(Main->Game().PlayParams[poSecondWarning].Num, 10000);
+  EXPECT_EQ(Main->Game().PlayParams[poUnderlineMWZ].Num, 1);
+  const std::string Text = Finish();
+  const std::vector<std::string> Lines = SectionLines(Text, "Play Options");
+  EXPECT_TRUE(HasLine(Lines, "FirstWarning=30000")) << Text;
+  EXPECT_TRUE(HasLine(Lines, "SecondWarning=10000")) << Text;
+  EXPECT_EQ(SectionLines(Text, "GUI Options").size(), 6u) << "the display options keep their section";
+
+  // Stored values, one of them out of range, are loaded (and clamped) at the next start.
+  Create("[Play Options]\r\nFirstWarning=20000\r\nSecondWarning=-5\r\nUnderlineMWZ=0\r\n");
+  EXPECT_EQ(Main->Game().PlayParams[poFirstWarning].Num, 20000);
+  EXPECT_EQ(Main->Game().PlayParams[poSecondWarning].Num, 0);
+  EXPECT_EQ(Main->Game().PlayParams[poUnderlineMWZ].Num, 0);
+}
+
+// A passed warning sounds "Time Warning" and highlights the time panel for a moment.
+TEST_F(MainTest, TimeWarningSoundsAndHighlightsTheTimePanel) {
+  std::vector<std::string> Played;
+  SetSoundEventPlayer([&](std::string_view Name) { Played.emplace_back(Name); });
+  Create("GameTime=5000\r\n[Play Options]\r\nFirstWarning=4000\r\n");
+  Main->show();
+  QApplication::processEvents();
+  auto* Panel = Main->findChild<TStatusPanel*>("StatusPanel0");
+  ASSERT_NE(Panel, nullptr);
+  const QImage Plain = Panel->grab().toImage();
+  Item("NewGame1")->trigger();
+  for (int Tick = 0; Tick < 4; ++Tick) Main->Game().TimerTimer();
+  EXPECT_EQ(Played, (std::vector<std::string>{"Time Warning"}));
+  EXPECT_TRUE(Panel->Highlighted());
+  QApplication::processEvents();
+  const QImage Marked = Panel->grab().toImage();
+  EXPECT_NE(Marked.pixel(1, 1), Plain.pixel(1, 1)) << "the highlighted panel looks different";
+  for (int Tick = 0; Tick < TVorkleGame::HighlightTicks; ++Tick) Main->Game().TimerTimer();
+  EXPECT_FALSE(Panel->Highlighted());
+  EXPECT_EQ(Played, (std::vector<std::string>{"Time Warning"}));
+}
+
 TEST_F(MainTest, GUISettingsColourIsShownLiveAndCancelRestoresIt) {
   Create();
   const TColor Before = Main->Game().GUIParams[goCubeBackground].Num;
@@ -214,7 +265,7 @@ TEST_F(MainTest, MenuItemsCaptionsAndShortcuts) {
   Create();
   std::vector<std::string> Titles;
   for (QAction* Top : Main->MainMenu1().actions()) Titles.push_back(Top->text().toStdString());
-  EXPECT_EQ(Titles, (std::vector<std::string>{"&File", "&Edit", "&Options", "&Help"}));
+  EXPECT_EQ(Titles, (std::vector<std::string>{"&File", "&Edit", "&View", "&Options", "&Help"}));
   struct Case {
     const char* Menu;
     const char* Name;
@@ -228,10 +279,13 @@ TEST_F(MainTest, MenuItemsCaptionsAndShortcuts) {
       {"Edit1", "Copy1", "Copy Board as &Text", QKeySequence()},
       {"Edit1", "CopyBoardAsImage1", "Copy Board as &Image", QKeySequence()},
       {"Edit1", "CopyBoardCode1", "Copy Board &Code", QKeySequence()},
+      {"View1", "FullScreen1", "&Full Screen", QKeySequence(Qt::Key_F11)},
+      {"View1", "RotateBoard1", "&Rotate Board", QKeySequence(Qt::CTRL | Qt::Key_R)},
       {"Options1", "Settings1", "Vorkle &Settings...", QKeySequence(Qt::CTRL | Qt::Key_F12)},
       {"Options1", "SelectCubes1", "Select &Cubes...", QKeySequence()},
       {"Options1", "GameTime1", "Game &Time...", QKeySequence()},
       {"Options1", "GUISettings1", "G&UI Settings...", QKeySequence()},
+      {"Options1", "PlaySettings1", "&Play Settings...", QKeySequence()},
       {"Help1", "Manual1", "&Manual", QKeySequence(Qt::Key_F1)},
   };
   for (const Case& C : Cases) {
@@ -245,6 +299,59 @@ TEST_F(MainTest, MenuItemsCaptionsAndShortcuts) {
   }
   EXPECT_TRUE(Item("NewGame1")->isCheckable());
   EXPECT_FALSE(Item("NewGame1")->isChecked()) << "no game runs at start-up";
+  EXPECT_TRUE(Item("FullScreen1")->isCheckable());
+  // The window holds every command too, so the keys work while full screen hides the menu bar.
+  for (const Case& C : Cases) EXPECT_TRUE(Main->actions().contains(Item(C.Name))) << C.Name;
+}
+
+// Full screen hides the menu and status bars, draws the time into the board's picture (and
+// redraws it when the time text changes) and returns to the old place.
+TEST_F(MainTest, FullScreenShowsTheTimeInThePictureAndReturnsToTheOldPlace) {
+  Create("GameTime=600000\r\n[GUI Options]\r\nDelayedDisplay=0\r\n");
+  Main->show();
+  Main->setGeometry(60, 50, 300, 320);
+  QApplication::processEvents();
+  const QRect Before = Main->geometry();
+  auto* Escape = Main->findChild<QShortcut*>();
+  ASSERT_NE(Escape, nullptr);
+  EXPECT_FALSE(Escape->isEnabled()) << "Escape belongs to full screen";
+  Item("NewGame1")->trigger();
+  Item("FullScreen1")->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(Main->FullScreen());
+  EXPECT_TRUE(Item("FullScreen1")->isChecked());
+  EXPECT_TRUE(Main->isFullScreen());
+  EXPECT_TRUE(Escape->isEnabled());
+  EXPECT_EQ(Escape->key(), QKeySequence(Qt::Key_Escape));
+  EXPECT_FALSE(Main->MainMenu1().isVisible());
+  EXPECT_FALSE(Main->findChild<QWidget*>("StatusBar")->isVisible());
+  EXPECT_EQ(Main->DImage().size(), Main->size()) << "the board takes the whole screen";
+
+  ProcessDelayedCalls();  // the new game's repaint
+  Main->DImage().repaint();
+  ASSERT_FALSE(Main->DImage().NeedFill());
+  Main->Game().TimerTimer();  // 10:00 becomes 9:59.75, still shown as 10:00
+  EXPECT_FALSE(Main->DImage().NeedFill()) << "an unchanged time text is not drawn again";
+  for (int Tick = 0; Tick < 3; ++Tick) Main->Game().TimerTimer();
+  EXPECT_TRUE(Main->DImage().NeedFill()) << "the new time text is drawn";
+
+  Item("FullScreen1")->trigger();
+  QApplication::processEvents();
+  EXPECT_FALSE(Main->FullScreen());
+  EXPECT_FALSE(Escape->isEnabled());
+  EXPECT_TRUE(Main->MainMenu1().isVisible());
+  EXPECT_EQ(Main->geometry(), Before);
+}
+
+// Rotate Board turns the view a quarter turn at a time; the dealt board and its text stay.
+TEST_F(MainTest, RotateBoardTurnsTheViewOnly) {
+  Create();
+  const std::string Text = Main->Game().Board.BoardText(Main->Game().Cubes);
+  for (const int32_t Expected : {1, 2, 3, 0}) {
+    Item("RotateBoard1")->trigger();
+    EXPECT_EQ(Main->Rotation(), Expected);
+    EXPECT_EQ(Main->Game().Board.BoardText(Main->Game().Cubes), Text);
+  }
 }
 
 TEST_F(MainTest, WindowLayoutAndStatusTextsAfterCreation) {
