@@ -27,6 +27,14 @@ TBoardGeometry BoardGeometry(int32_t Width, int32_t Height, int32_t BoardWidth, 
   return G;
 }
 
+namespace {
+
+// The desktop's selection colours (system colours 13 and 14) mark a highlighted time.
+constexpr TColor clHighlight = static_cast<TColor>(0xFF00000D);
+constexpr TColor clHighlightText = static_cast<TColor>(0xFF00000E);
+
+}  // namespace
+
 int32_t TimeBandHeight(int32_t Height) { return Height / 8; }
 
 bool NeedsUnderline(const std::string& Text) {
@@ -34,6 +42,15 @@ bool NeedsUnderline(const std::string& Text) {
 }
 
 namespace {
+
+// A line under Text as DrawTextInRect centres it in Tile, at the foot of its letters.
+void Underline(TDBitmap& Bitmap, TTextCanvas& Canvas, const TRect& Tile, const std::string& Text, TColor Color) {
+  const TTextSize Size = Canvas.TextExtent(Text);
+  const int32_t Thick = std::max(Size.Height / 14, 1);
+  const int32_t CX = (Tile.Left + Tile.Right + 1) / 2, CY = (Tile.Top + Tile.Bottom + 1) / 2;
+  const int32_t Bottom = CY + Size.Height / 2 - Size.Height / 8;
+  Bitmap.Bar(CX - Size.Width / 2, Bottom - Thick + 1, CX + Size.Width / 2, Bottom, Color, ef16);
+}
 
 // The upright board filling the whole of Bitmap.
 void DrawUpright(TDBitmap& Bitmap, const TBoardScene& Scene) {
@@ -76,10 +93,9 @@ void DrawUpright(TDBitmap& Bitmap, const TBoardScene& Scene) {
       const std::string Text = SquareText(*Scene.Cubes, Square(X, Y));
       const TRect T = G.Tile(X, Y);
       const TRect Fit{T.Left + G.Bevel, T.Top + G.Bevel, T.Right - G.Bevel, T.Bottom - G.Bevel};
-      Canvas.Font.Style = fsBold;
-      if (Scene.UnderlineMWZ && NeedsUnderline(Text)) Canvas.Font.Style |= fsUnderline;
       FitFontToRect(Text, Canvas, Fit, Canvas.Font);
       DrawTextInRect(Canvas, T, 2, 1, Text, true, ShadowSize(Canvas));
+      if (Scene.UnderlineMWZ && NeedsUnderline(Text)) Underline(Bitmap, Canvas, T, Text, Scene.CubeText);
     }
 
   if (!Scene.GameRunning) Bitmap.Bar(clAppWorkSpace, ef08);

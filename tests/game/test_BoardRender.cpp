@@ -404,8 +404,8 @@ TEST_F(BoardRenderTest, TimeTextIsLargeInABandAboveTheBoard) {
   Scene.TimeHighlighted = true;
   TDBitmap Marked;
   Draw(Marked, W, H);
-  EXPECT_EQ(At(Marked, 2, 2), PixelOf(ResolveColor(clHighlight)));
-  EXPECT_GE(TextRows(Marked, PixelOf(ResolveColor(clHighlightText))), 48);
+  EXPECT_EQ(At(Marked, 2, 2), PixelOf(ResolveColor(static_cast<TColor>(0xFF00000D))));  // Highlight
+  EXPECT_GE(TextRows(Marked, PixelOf(ResolveColor(static_cast<TColor>(0xFF00000E)))), 48);  // HighlightText
 }
 
 TEST_F(BoardRenderTest, UnderlineMarksOnlyTextsWithMWOrZ) {

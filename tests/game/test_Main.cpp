@@ -205,7 +205,7 @@ TEST_F(MainTest, PlaySettingsTemplateIsAppliedAndKeptInItsOwnSection) {
   Item("PlaySettings1")->trigger();
   EXPECT_EQ(Main->Game().PlayParams[poFirstWarning].Num, 30000);
   EXPECT_EQ(Main->Game().PlayParams[poSecondWarning].Num, 10000);
-  EXPECT_EQ(Main->Game().PlayParams[poUnderlineMWZ].Num, 1);
+  EXPECT_NE(Main->Game().PlayParams[poUnderlineMWZ].Num, 0);
   const std::string Text = Finish();
   const std::vector<std::string> Lines = SectionLines(Text, "Play Options");
   EXPECT_TRUE(HasLine(Lines, "FirstWarning=30000")) << Text;

@@ -191,12 +191,12 @@ TEST_F(TranslateFormTest, MainWindowSpeaksTheDeliveredLanguages) {
     const char* Time;
     const char* Board;
   } Cases[] = {
-      {"German", {"Datei", "Bearbeiten", "Optionen", "Hilfe"}, "Verbleibende Zeit: 3:00",
+      {"German", {"Datei", "Bearbeiten", "Ansicht", "Optionen", "Hilfe"}, "Verbleibende Zeit: 3:00",
        "16 Würfel, verteilt auf 4×4 Felder."},
-      {"Czech", {"Soubor", "Úpravy", "Možnosti", "Nápověda"}, "Zbývající čas: 3:00",
+      {"Czech", {"Soubor", "Úpravy", "Zobrazit", "Možnosti", "Nápověda"}, "Zbývající čas: 3:00",
        "16 kostek rozmístěných na 4×4 polích."},
       // Without translations the captions keep their access keys.
-      {"English", {"&File", "&Edit", "&Options", "&Help"}, "Remain time: 3:00", "16 cubes placed on 4×4 board."},
+      {"English", {"&File", "&Edit", "&View", "&Options", "&Help"}, "Remain time: 3:00", "16 cubes placed on 4×4 board."},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Language);
