@@ -60,18 +60,17 @@ constexpr std::array<TTemplateSeed, 2> TemplateSeeds = {{
     {"Masters", DefaultGameTime, MastersCubesFile, 5, 5},
 }};
 
-// Presets of the play options: the warnings at 30 s and 10 s left, and the same for players
-// around one screen, with the easily turned letters underlined.
+// Presets of the play options, one number per option in TPlayOption order (text options take
+// the empty text): the warnings at 30 s and 10 s left, and the same for players around one
+// screen, with the easily turned letters underlined.
 struct TPlayTemplateSeed {
   std::string_view Name;
-  int32_t FirstWarning;
-  int32_t SecondWarning;
-  int32_t UnderlineMWZ;
+  std::array<int32_t, PlayOptionCount> Values;
 };
 
 constexpr std::array<TPlayTemplateSeed, 2> PlayTemplateSeeds = {{
-    {"Time Warnings", 30000, 10000, 0},
-    {"Shared Screen", 30000, 10000, 1},
+    {"Time Warnings", {30000, 10000, 0}},
+    {"Shared Screen", {30000, 10000, 1}},
 }};
 
 template <std::size_t N>
@@ -100,8 +99,9 @@ static_assert(TemplatesInRange());
 
 constexpr bool PlayTemplatesInRange() {
   for (const TPlayTemplateSeed& Seed : PlayTemplateSeeds)
-    for (const int32_t Warning : {Seed.FirstWarning, Seed.SecondWarning})
-      if (Warning < PlayOptionSeeds[poFirstWarning].Minimum || Warning > PlayOptionSeeds[poFirstWarning].Maximum)
+    for (std::size_t i = 0; i < PlayOptionSeeds.size(); ++i)
+      if (PlayOptionSeeds[i].Typ == vsTime &&
+          (Seed.Values[i] < PlayOptionSeeds[i].Minimum || Seed.Values[i] > PlayOptionSeeds[i].Maximum))
         return false;
   return true;
 }
@@ -147,11 +147,9 @@ std::array<TVorkleTemplate, 2> MakeTemplates() {
 std::array<TPlayTemplate, 2> MakePlayTemplates() {
   std::array<TPlayTemplate, 2> Templates;
   for (std::size_t i = 0; i < Templates.size(); ++i) {
-    const TPlayTemplateSeed& Seed = PlayTemplateSeeds[i];
-    Templates[i].Name = Seed.Name;
-    Templates[i].Params[poFirstWarning] = TParam(Seed.FirstWarning);
-    Templates[i].Params[poSecondWarning] = TParam(Seed.SecondWarning);
-    Templates[i].Params[poUnderlineMWZ] = TParam(Seed.UnderlineMWZ);
+    Templates[i].Name = PlayTemplateSeeds[i].Name;
+    for (std::size_t Option = 0; Option < PlayOptionSeeds.size(); ++Option)
+      Templates[i].Params[Option] = TParam(PlayTemplateSeeds[i].Values[Option]);
   }
   return Templates;
 }
