@@ -33,25 +33,29 @@ xdotool key --clearmodifiers ctrl+n
 sleep 0.5
 xdotool key --clearmodifiers F11
 wait_place "0 0 1280 1024" || fail "F11 did not fill the screen (window at $(place))"
-sleep 1.5  # the board and the time are drawn
 
 # The window's pixels: the height of the white text in the band above the board, and the share
-# of white cube pixels below it.
+# of white cube pixels below it; read again for up to 20 s while the picture is being drawn.
 python3 - "$(dirname "$0")" "$wid" <<'PY' || fail "the full-screen picture does not show the board and a large time"
-import struct, sys
+import struct, sys, time
 sys.path.insert(0, sys.argv[1])
 import xshot
 window = int(sys.argv[2], 0)
-sock = xshot.connect()
-sock.sendall(struct.pack("<BBHIhhHHI", 73, 2, 5, window, 0, 0, 1280, 1024, 0xFFFFFFFF))
-head, pixels = xshot.reply(sock)
-def white(x, y):
-    return pixels[4 * (y * 1280 + x): 4 * (y * 1280 + x) + 3] == b"\xff\xff\xff"
 band = 1024 // 8
-rows = [y for y in range(band) if any(white(x, y) for x in range(0, 1280, 1))]
-height = rows[-1] - rows[0] + 1 if rows else 0
-cubes = sum(white(x, y) for y in range(band, 1024, 8) for x in range(0, 1280, 8))
-share = cubes / ((1024 - band) // 8 * 1280 // 8)
+for attempt in range(40):
+    time.sleep(0.5)
+    sock = xshot.connect()
+    sock.sendall(struct.pack("<BBHIhhHHI", 73, 2, 5, window, 0, 0, 1280, 1024, 0xFFFFFFFF))
+    head, pixels = xshot.reply(sock)
+    sock.close()
+    def white(x, y):
+        return pixels[4 * (y * 1280 + x): 4 * (y * 1280 + x) + 3] == b"\xff\xff\xff"
+    rows = [y for y in range(band) if any(white(x, y) for x in range(1280))]
+    height = rows[-1] - rows[0] + 1 if rows else 0
+    cubes = sum(white(x, y) for y in range(band, 1024, 8) for x in range(0, 1280, 8))
+    share = cubes / ((1024 - band) // 8 * 1280 // 8)
+    if height >= 48 and share > 0.3:
+        break
 print("  time text %d pixels high, %.0f %% of the board area white" % (height, 100 * share))
 assert height >= 48, "time text only %d pixels high" % height
 assert share > 0.3, "no board below the time"

@@ -90,7 +90,7 @@ echo "ok: View Options File opens the settings file through the opener"
 # A failing opener: Retry opens again (and succeeds), then another failure is ignored.
 printf '4\n0\n3\n' >"$work/codes.txt"
 view_options_file
-dlg=$(find_window Error 50)
+dlg=$(find_window Error 150)
 [ -n "$dlg" ] || fail "a failing opener brought no question"
 activate "$dlg"
 xdotool key --clearmodifiers alt+r
@@ -98,7 +98,7 @@ wait_calls 3 || fail "Retry did not open again"
 sleep 0.5
 [ -z "$(find_window Error 5)" ] || fail "a question came after the opener succeeded"
 view_options_file
-dlg=$(find_window Error 50)
+dlg=$(find_window Error 150)
 [ -n "$dlg" ] || fail "the second failure brought no question"
 activate "$dlg"
 xdotool key --clearmodifiers alt+i
