@@ -43,12 +43,12 @@ bool NeedsUnderline(const std::string& Text) {
 
 namespace {
 
-// A line under Text as DrawTextInRect centres it in Tile, at the foot of its letters.
+// A line under Text as DrawTextInRect centres it in Tile, below the foot of its letters.
 void Underline(TDBitmap& Bitmap, TTextCanvas& Canvas, const TRect& Tile, const std::string& Text, TColor Color) {
   const TTextSize Size = Canvas.TextExtent(Text);
   const int32_t Thick = std::max(Size.Height / 14, 1);
   const int32_t CX = (Tile.Left + Tile.Right + 1) / 2, CY = (Tile.Top + Tile.Bottom + 1) / 2;
-  const int32_t Bottom = CY + Size.Height / 2 - Size.Height / 8;
+  const int32_t Bottom = CY + Size.Height / 2 - Thick;  // in the descent, clear of the letters
   Bitmap.Bar(CX - Size.Width / 2, Bottom - Thick + 1, CX + Size.Width / 2, Bottom, Color, ef16);
 }
 
