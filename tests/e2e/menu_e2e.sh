@@ -26,23 +26,31 @@ settings=$XDG_CONFIG_HOME/VorkleTeam/Vorkle/Vorkle.ini
 xshot=$(dirname "$0")/xshot.py
 
 # The visible top-level windows of the running program other than its main window.
-popup_window() {
+popups() { xdotool search --onlyvisible --class vorkle 2>/dev/null | grep -vx "$wid"; }
+
+# Waits up to 3 s for a visible drop-down other than $1: its window id.
+next_popup() {
+  local id
   for _ in $(seq 30); do
-    for id in $(xdotool search --onlyvisible --class vorkle 2>/dev/null); do
-      [ "$id" != "$wid" ] && { echo "$id"; return; }
-    done
+    id=$(popups | grep -vx "${1:-none}" | head -n1)
+    [ -n "$id" ] && ! popups | grep -qx "${1:-none}" && { echo "$id"; return; }
     sleep 0.1
   done
 }
 
-# Opens "File" with a click, then moves right N menus: the drop-down menu's window id.
+# Opens "File" with a click, then moves right N menus, each step once the drop-down before it
+# shows (a key pressed before the menu is open would be lost under load): the drop-down's id.
 open_menu() {
+  local menu
   activate "$wid"
   xdotool mousemove --window "$wid" 12 10 click 1
-  sleep 0.4
-  for ((k = 0; k < $1; k++)); do xdotool key Right; sleep 0.2; done
+  menu=$(next_popup)
+  for ((k = 0; k < $1 && ${#menu} > 0; k++)); do
+    xdotool key Right
+    menu=$(next_popup "$menu")
+  done
   sleep 0.3
-  popup_window
+  echo "$menu"
 }
 
 # Brightness (r+g+b) of a pixel of a window.
