@@ -108,6 +108,7 @@ void TDImage::SetUserArea(const TRect& Value) {
 }
 
 void TDImage::DropReducedCopy() {
+  FShown.Source = nullptr;
   FReducedValid = false;
   BmpSourceS.reset();
   BmpS = FUserBitmap;
@@ -254,7 +255,13 @@ void TDImage::Fill() {
   const TDBitmap& Buffer = Bitmap();
   ComputeLayout(Buffer.Width(), Buffer.Height());
   ApplyDisplayMode();
-  if (FUserBitmap != nullptr) DrawPicture();
+  if (FUserBitmap != nullptr)
+    DrawPicture();
+  else
+    FShown.Source = nullptr;
+  // The owner's drawing and the frame rate lie on the picture area: a later fill cannot
+  // move such a buffer.
+  if (OnFill || FDrawFPS) FShown.Source = nullptr;
   CallOnFill();
   ComputeLayout(Buffer.Width(), Buffer.Height());
   DrawScrollBars();
@@ -270,7 +277,9 @@ void TDImage::DrawPicture() {
   const int32_t FX = Floor(FUserArea.Left * Z) + FOfsX;
   const int32_t FY = Floor(FUserArea.Top * Z) + FOfsY;
   if (RoundEven(W * Z) >= W && RoundEven(H * Z) >= H) {
+    const TShownPicture Shown = FShown;
     DropReducedCopy();
+    FShown = Shown;
     DX = DY = 0;
     if (Z > 1) {
       DX = -RoundEven(Z * Frac(FX / Z));
@@ -301,6 +310,13 @@ void TDImage::DrawPicture() {
     SW = DW = BW;
     SH = DH = BH;
   }
+  if (Z == 1 && SX >= 0 && SY >= 0 && SX + BW <= BmpS->Width() && SY + BH <= BmpS->Height() &&
+      Buffer.CutWindow() == TRect{0, 0, BW - 1, BH - 1}) {
+    if (!ScrollPicture()) StretchNearest(Buffer, 0, 0, BW, BH, *BmpS, SX, SY, BW, BH);
+    FShown = {BmpS, BmpS->Width(), BmpS->Height(), Buffer.Data(), FNowMaxWidth, FNowMaxHeight, SX, SY};
+    return;
+  }
+  FShown.Source = nullptr;
   // Everything of the destination that no picture pixel covers shows the workspace colour.
   const TRect Covered = StretchNearest(Buffer, DX, DY, DW, DH, *BmpS, SX, SY, SW, SH);
   const TRect Dest{DX, DY, DX + DW - 1, DY + DH - 1};
@@ -316,6 +332,44 @@ void TDImage::DrawPicture() {
     Fill(Covered.Right + 1, Covered.Top, Dest.Right, Covered.Bottom);
   }
   if (FGrate && Z >= 3) DrawGrate();
+}
+
+bool TDImage::ScrollPicture() {
+  TDBitmap& Buffer = Bitmap();
+  const TDBitmap& Source = *BmpS;
+  const int32_t AW = FNowMaxWidth, AH = FNowMaxHeight;
+  const int32_t BW = Buffer.Width(), BH = Buffer.Height();
+  const int32_t MX = SX - FShown.SX, MY = SY - FShown.SY;
+  if (FShown.Source != &Source || FShown.SourceWidth != Source.Width() || FShown.SourceHeight != Source.Height() ||
+      FShown.Buffer != Buffer.Data() || FShown.AreaWidth != AW || FShown.AreaHeight != AH || std::abs(MX) >= AW ||
+      std::abs(MY) >= AH)
+    return false;
+  // Pixel (X, Y) of the picture area takes the one at (X + MX, Y + MY); the rows go in the
+  // order that reads each row before it is overwritten.
+  const int32_t KeepW = AW - std::abs(MX), KeepH = AH - std::abs(MY);
+  const int32_t ToX = std::max(-MX, 0), FromX = std::max(MX, 0);
+  const int32_t ToY = std::max(-MY, 0), FromY = std::max(MY, 0);
+  const size_t KeepBytes = static_cast<size_t>(KeepW) * sizeof(TRGBA);
+  if (MX != 0 || MY != 0) {
+    for (int32_t K = 0; K < KeepH; ++K) {
+      const int32_t R = MY > 0 ? K : KeepH - 1 - K;
+      std::memmove(Buffer.GetPixelAddr(ToX, ToY + R), Buffer.GetPixelAddr(FromX, FromY + R), KeepBytes);
+    }
+  }
+  // The strips that scrolled in, and everything under the scroll bars, come from the picture.
+  const auto Copy = [&](int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
+    if (X1 > X2 || Y1 > Y2) return;
+    const size_t Bytes = static_cast<size_t>(X2 - X1 + 1) * sizeof(TRGBA);
+    for (int32_t Y = Y1; Y <= Y2; ++Y)
+      std::memcpy(Buffer.GetPixelAddr(X1, Y), Source.GetPixelAddr(SX + X1, SY + Y), Bytes);
+  };
+  if (MY > 0) Copy(0, KeepH, AW - 1, AH - 1);
+  if (MY < 0) Copy(0, 0, AW - 1, ToY - 1);
+  if (MX > 0) Copy(KeepW, ToY, AW - 1, ToY + KeepH - 1);
+  if (MX < 0) Copy(0, ToY, ToX - 1, ToY + KeepH - 1);
+  Copy(AW, 0, BW - 1, BH - 1);
+  Copy(0, AH, AW - 1, BH - 1);
+  return true;
 }
 
 void TDImage::DrawGrate() {

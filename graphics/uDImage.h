@@ -121,7 +121,9 @@ class TDImage : public TDWinControl {
   // The picture shown (borrowed; nullptr for none). Assigning it shows the whole bitmap.
   TDBitmap* UserBitmap() const { return FUserBitmap; }
   void SetUserBitmap(TDBitmap* Value);
-  // The owner changed the user bitmap's pixels or size: drop the reduced copy, repaint.
+  // The owner changed the user bitmap's pixels or size: drop the reduced copy, repaint. A
+  // fill at 1:1 that only scrolled moves the pixels already in the buffer and copies what
+  // scrolled in, so a change of the user bitmap shows only after this call.
   void UserBitmapChanged();
   // The shown part of the user bitmap (inclusive).
   TRect UserArea() const { return FUserArea; }
@@ -279,6 +281,9 @@ class TDImage : public TDWinControl {
   void ApplyDisplayMode();
   void PreparePicture();
   void DrawPicture();
+  // Brings the buffer, which shows FShown, to the 1:1 view of the whole buffer from (SX, SY)
+  // of BmpS by moving the picture area's pixels; false (nothing done) when it cannot.
+  bool ScrollPicture();
   void DrawGrate();
   void LimitOffsets();
   void DropReducedCopy();
@@ -312,6 +317,17 @@ class TDImage : public TDWinControl {
   int32_t FScrollBarHWidth = 0;
   int32_t FScrollBarVHeight = 0;
   int32_t SliderHX1 = 0, SliderHX2 = -1, SliderVY1 = 0, SliderVY2 = -1;
+  // What the buffer's picture area (the part no scroll bar covers) holds after a fill that
+  // copied the picture at 1:1 over the whole buffer and drew nothing else on it: the pixels
+  // of Source from (SX, SY). Source is nullptr when the buffer holds anything else.
+  struct TShownPicture {
+    const TDBitmap* Source = nullptr;
+    int32_t SourceWidth = 0, SourceHeight = 0;
+    const void* Buffer = nullptr;
+    int32_t AreaWidth = 0, AreaHeight = 0;
+    int32_t SX = 0, SY = 0;
+  };
+  TShownPicture FShown;
 
   // Mouse state.
   TMouseAction FMouseAction = mwNone;

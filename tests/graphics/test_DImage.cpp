@@ -7,10 +7,13 @@
 #include <QClipboard>
 #include <QImage>
 #include <QKeyEvent>
+#include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
+#include "foundation/uRandom.h"
 #include "graphics/uDImage.h"
 #include "messages/uMessages.h"
 
@@ -384,6 +387,115 @@ TEST_F(DImageTest, ClipboardGetsTheComposedBuffer) {
   Picture = Clipboard->image().convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(Picture.size(), QSize(200, 200)) << "Ctrl+C copies the picture";
   EXPECT_EQ(Picture.pixel(0, 0) & 0xFFFFFF, ColorRGB(0x00FF0000));
+}
+
+// The picture control with its fill made callable, bars 10 pixels thick, at 1:1.
+class TFillableImage : public TDImage {
+ public:
+  explicit TFillableImage(TDBitmap* User) {
+    ScrollBarVWidth = ScrollBarHHeight = 10;
+    resize(200, 150);
+    SetDisplayMode(dmCustom);
+    SetUserBitmap(User);
+  }
+  // Composes the buffer with the same random numbers every time (the slider face is dithered).
+  void FillNow() {
+    RandSeed(7);
+    Fill();
+  }
+  using TDImage::Fill;
+};
+
+// A picture whose neighbouring pixels all differ, so that a pixel taken from a wrong place shows.
+std::unique_ptr<TDBitmap> Scrambled(int32_t W, int32_t H) {
+  auto B = std::make_unique<TDBitmap>();
+  B->SetSize(W, H, clBlack);
+  for (int32_t Y = 0; Y < H; ++Y)
+    for (int32_t X = 0; X < W; ++X) B->GetPixelAddr(X, Y)->L = (X * 2654435761u + Y * 40503u) & 0xFFFFFF;
+  return B;
+}
+
+// The first pixel where two buffers differ, or "" when they are equal.
+std::string FirstDifference(const TDBitmap& A, const TDBitmap& B) {
+  if (A.Width() != B.Width() || A.Height() != B.Height()) return "sizes differ";
+  for (int32_t Y = 0; Y < A.Height(); ++Y)
+    for (int32_t X = 0; X < A.Width(); ++X)
+      if (A.GetPixelAddr(X, Y)->L != B.GetPixelAddr(X, Y)->L)
+        return "pixel " + std::to_string(X) + "," + std::to_string(Y);
+  return "";
+}
+
+// A view that is filled after every change moves the pixels it has when it only scrolled at 1:1;
+// whatever the changes, its buffer equals that of a view composed anew at the same place.
+TEST_F(DImageTest, ScrolledBufferEqualsAFreshlyComposedOne) {
+  auto User = Scrambled(600, 500);
+  TFillableImage Kept(User.get());
+  Kept.ScrollTo(100, 100);
+  Kept.FillNow();
+  struct Step {
+    const char* Name;
+    std::function<void(TDImage&)> Change;
+  };
+  const auto Key = [](Qt::Key K) {
+    return [K](TDImage& I) {
+      QKeyEvent Event(QEvent::KeyPress, K, Qt::NoModifier);
+      QApplication::sendEvent(&I, &Event);
+    };
+  };
+  const auto By = [](int32_t DX, int32_t DY) {
+    return [DX, DY](TDImage& I) { I.ScrollTo(I.GetImageOffset().X + DX, I.GetImageOffset().Y + DY); };
+  };
+  const Step Steps[] = {
+      {"arrow right", Key(Qt::Key_Right)},
+      {"arrow left", Key(Qt::Key_Left)},
+      {"arrow down", Key(Qt::Key_Down)},
+      {"arrow up", Key(Qt::Key_Up)},
+      {"up and right", By(7, -13)},
+      {"down and left", By(-5, 9)},
+      {"nothing moved", By(0, 0)},
+      {"one pixel short of the view's width", By(189, 0)},
+      {"more than the view's height", By(0, 140)},
+      {"to the end", Key(Qt::Key_End)},
+      {"home", Key(Qt::Key_Home)},
+      {"page right", Key(Qt::Key_PageDown)},
+      {"zoom 2 and back", [](TDImage& I) { I.SetZoom(2); }},
+      {"zoom 1", [](TDImage& I) { I.SetZoom(1); }},
+      {"to the corner", By(-1000, -1000)},
+  };
+  for (const Step& S : Steps) {
+    S.Change(Kept);
+    Kept.FillNow();
+    TFillableImage Fresh(User.get());
+    Fresh.SetZoom(Kept.Zoom());
+    Fresh.ScrollTo(Kept.GetImageOffset());
+    Fresh.FillNow();
+    ASSERT_EQ(Fresh.GetImageOffset(), Kept.GetImageOffset()) << S.Name;
+    EXPECT_EQ(FirstDifference(Kept.Bitmap(), Fresh.Bitmap()), "") << S.Name;
+  }
+}
+
+// What the owner draws and what it changes in the picture are never moved along with a scroll.
+TEST_F(DImageTest, ScrollingShowsPictureChangesAndNoOldOwnerDrawing) {
+  auto User = Scrambled(600, 500);
+  TFillableImage View(User.get());
+  View.ScrollTo(100, 100);
+  View.FillNow();
+  User->GetPixelAddr(150, 150)->L = 0x123456;  // buffer pixel (26, 50) after one step right
+  View.UserBitmapChanged();
+  View.ScrollTo(124, 100);
+  View.FillNow();
+  EXPECT_EQ(View.Bitmap().GetPixelAddr(26, 50)->L & 0xFFFFFF, 0x123456u) << "announced change";
+
+  bool Mark = true;
+  View.OnFill = [&Mark](TDImage& I) {
+    if (Mark) I.Bitmap().Bar(50, 50, 50, 50, 0x00FF00FF, ef16);
+  };
+  View.FillNow();
+  Mark = false;
+  View.ScrollTo(148, 100);
+  View.FillNow();
+  EXPECT_EQ(View.Bitmap().GetPixelAddr(26, 50)->L & 0xFFFFFF, User->GetPixelAddr(174, 150)->L & 0xFFFFFF)
+      << "the owner's mark of the previous fill is not moved";
 }
 
 }  // namespace
