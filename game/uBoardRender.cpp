@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "foundation/uMath.h"
 #include "game/uGame.h"
@@ -87,14 +89,30 @@ void DrawUpright(TDBitmap& Bitmap, const TBoardScene& Scene) {
       }
   }
 
+  // A board shows few distinct side texts on tiles of one or two sizes: each text is fitted
+  // and broken into lines once per tile size, and drawn moved into every tile that shows it.
+  struct TFitted {
+    int32_t FontHeight;
+    std::vector<TPlacedLine> Lines;
+  };
+  std::unordered_map<std::string, TFitted> Fitted;
   Canvas.Font.Color = Scene.CubeText;
   for (int32_t Y = 0; Y < Board.BoardHeight; ++Y)
     for (int32_t X = 0; X < Board.BoardWidth; ++X) {
       const std::string Text = SquareText(*Scene.Cubes, Square(X, Y));
       const TRect T = G.Tile(X, Y);
-      const TRect Fit{T.Left + G.Bevel, T.Top + G.Bevel, T.Right - G.Bevel, T.Bottom - G.Bevel};
-      FitFontToRect(Text, Canvas, Fit, Canvas.Font);
-      DrawTextInRect(Canvas, T, 2, 1, Text, true, ShadowSize(Canvas));
+      const TRect Placed{0, 0, T.Right - T.Left, T.Bottom - T.Top};
+      const std::string Key = std::to_string(Placed.Right) + "x" + std::to_string(Placed.Bottom) + ":" + Text;
+      auto It = Fitted.find(Key);
+      if (It == Fitted.end()) {
+        const TRect Fit{G.Bevel, G.Bevel, Placed.Right - G.Bevel, Placed.Bottom - G.Bevel};
+        FitFontToRect(Text, Canvas, Fit, Canvas.Font);
+        It = Fitted.emplace(Key, TFitted{Canvas.Font.Height, PlaceTextInRect(Canvas, Placed, 2, 1, Text, true,
+                                                                             ShadowSize(Canvas))})
+                 .first;
+      }
+      Canvas.Font.Height = It->second.FontHeight;
+      DrawPlacedLines(Canvas, It->second.Lines, T.Left, T.Top, ShadowSize(Canvas));
       if (Scene.UnderlineMWZ && NeedsUnderline(Text)) Underline(Bitmap, Canvas, T, Text, Scene.CubeText);
     }
 

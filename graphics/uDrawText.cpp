@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "files/uFiles.h"
 #include "foundation/uMath.h"
@@ -119,23 +120,40 @@ void CutText(TTextCanvas& Canvas, const std::string& Text, int32_t Width, std::s
   while (!Result.empty() && Canvas.TextWidth(Result) > Width) Result.pop_back();
 }
 
-bool DrawTextLine(TTextCanvas& Canvas, const TRect& Rect, const std::string& Text, int32_t HAlign, int32_t Shadow) {
-  std::string D;
-  CutText(Canvas, Text, Rect.Right - Rect.Left, D);
-  const bool Cut = D != Text;
-  if (D.empty()) return Cut;
-  const int32_t TW = ShownWidth(Canvas, D);
-  int32_t Left = Rect.Left;
+namespace {
+
+// The line DrawTextLine draws (its text empty when nothing is drawn); true when it was cut.
+bool PlaceTextLine(TTextCanvas& Canvas, const TRect& Rect, const std::string& Text, int32_t HAlign, int32_t Shadow,
+                   TPlacedLine& Line) {
+  CutText(Canvas, Text, Rect.Right - Rect.Left, Line.Text);
+  const bool Cut = Line.Text != Text;
+  Line.X = Rect.Left;
+  Line.Y = Rect.Top;
+  if (Line.Text.empty()) return Cut;
+  const int32_t TW = ShownWidth(Canvas, Line.Text);
   if (HAlign == 1)
-    Left = Rect.Right - Shadow - TW + 1;
+    Line.X = Rect.Right - Shadow - TW + 1;
   else if (HAlign == 2)
-    Left += (Rect.Right - Rect.Left - Shadow - TW + 1) / 2;
+    Line.X += (Rect.Right - Rect.Left - Shadow - TW + 1) / 2;
+  return Cut;
+}
+
+}  // namespace
+
+void DrawPlacedLines(TTextCanvas& Canvas, const std::vector<TPlacedLine>& Lines, int32_t DX, int32_t DY,
+                     int32_t Shadow) {
   // The grey copies moved by (s, s) for s = Shadow ... 1 with a clear brush, then the text
   // with the canvas's brush and colour; the canvas state is not changed.
   std::vector<TTextCopy> Copies;
   for (int32_t S = Shadow; S >= 1; --S) Copies.push_back({S, S, bsClear, Canvas.BrushColor, clGray});
   Copies.push_back({0, 0, Canvas.BrushStyle, Canvas.BrushColor, Canvas.Font.Color});
-  Canvas.TextOutCopies(Left, Rect.Top, D, true, Copies);
+  for (const TPlacedLine& Line : Lines) Canvas.TextOutCopies(Line.X + DX, Line.Y + DY, Line.Text, true, Copies);
+}
+
+bool DrawTextLine(TTextCanvas& Canvas, const TRect& Rect, const std::string& Text, int32_t HAlign, int32_t Shadow) {
+  std::vector<TPlacedLine> Lines(1);
+  const bool Cut = PlaceTextLine(Canvas, Rect, Text, HAlign, Shadow, Lines[0]);
+  if (!Lines[0].Text.empty()) DrawPlacedLines(Canvas, Lines, 0, 0, Shadow);
   return Cut;
 }
 
@@ -180,9 +198,11 @@ std::vector<std::string> SplitTextLines(TTextCanvas& Canvas, const TRect& Rect, 
   }
 }
 
-bool DrawTextInRect(TTextCanvas& Canvas, const TRect& Rect, int32_t HAlign, int32_t VAlign, const std::string& Text,
-                    bool WordWrap, int32_t Shadow) {
-  if (Text.empty()) return false;
+std::vector<TPlacedLine> PlaceTextInRect(TTextCanvas& Canvas, const TRect& Rect, int32_t HAlign, int32_t VAlign,
+                                         const std::string& Text, bool WordWrap, int32_t Shadow, bool* Cut) {
+  std::vector<TPlacedLine> Placed;
+  if (Cut != nullptr) *Cut = false;
+  if (Text.empty()) return Placed;
   const int32_t LH = std::max(Canvas.TextHeight("W"), 1);
   const std::vector<std::string> Lines = SplitTextLines(Canvas, Rect, Text, WordWrap);
   const int32_t Height = LH * static_cast<int32_t>(Lines.size());
@@ -193,11 +213,22 @@ bool DrawTextInRect(TTextCanvas& Canvas, const TRect& Rect, int32_t HAlign, int3
     Y = Rect.Bottom - Height + 1;
   else
     Y = (Rect.Bottom - Rect.Top - Height + 1) / 2 + Rect.Top;
-  bool Cut = false;
   for (const std::string& Line : Lines) {
-    if (!Line.empty() && DrawTextLine(Canvas, {Rect.Left, Y, Rect.Right, Y + LH}, Line, HAlign, Shadow)) Cut = true;
+    if (!Line.empty()) {
+      TPlacedLine P;
+      if (PlaceTextLine(Canvas, {Rect.Left, Y, Rect.Right, Y + LH}, Line, HAlign, Shadow, P) && Cut != nullptr)
+        *Cut = true;
+      if (!P.Text.empty()) Placed.push_back(std::move(P));
+    }
     Y += LH;
   }
+  return Placed;
+}
+
+bool DrawTextInRect(TTextCanvas& Canvas, const TRect& Rect, int32_t HAlign, int32_t VAlign, const std::string& Text,
+                    bool WordWrap, int32_t Shadow) {
+  bool Cut = false;
+  DrawPlacedLines(Canvas, PlaceTextInRect(Canvas, Rect, HAlign, VAlign, Text, WordWrap, Shadow, &Cut), 0, 0, Shadow);
   return Cut;
 }
 

@@ -39,6 +39,24 @@ bool DrawTextLine(TTextCanvas& Canvas, const TRect& Rect, const std::string& Tex
 // 2 bottom. True when any line was cut.
 bool DrawTextInRect(TTextCanvas& Canvas, const TRect& Rect, int32_t HAlign, int32_t VAlign, const std::string& Text,
                     bool WordWrap, int32_t Shadow);
+
+// A line as DrawTextLine and DrawTextInRect draw it: the text as shown (cut) and where its
+// character cell starts.
+struct TPlacedLine {
+  int32_t X = 0;
+  int32_t Y = 0;
+  std::string Text;
+};
+// The lines DrawTextInRect draws for these arguments with the canvas font, where it draws
+// them (in order, empty ones left out). The placement depends on Rect's size and font only,
+// so lines placed once can be drawn moved into any rectangle of the same size. Cut, when
+// given, tells whether any line was cut.
+std::vector<TPlacedLine> PlaceTextInRect(TTextCanvas& Canvas, const TRect& Rect, int32_t HAlign, int32_t VAlign,
+                                         const std::string& Text, bool WordWrap, int32_t Shadow, bool* Cut = nullptr);
+// Draws placed lines moved by (DX, DY) with the canvas font, brush and colour, each over its
+// Shadow grey copies as DrawTextLine does.
+void DrawPlacedLines(TTextCanvas& Canvas, const std::vector<TPlacedLine>& Lines, int32_t DX, int32_t DY,
+                     int32_t Shadow);
 // The lines DrawTextInRect places for these arguments, in order (empty lines included).
 std::vector<std::string> SplitTextLines(TTextCanvas& Canvas, const TRect& Rect, const std::string& Text, bool WordWrap);
 // Text at (X, Y) over a shadow one step down and right; see the colours in the unit. The

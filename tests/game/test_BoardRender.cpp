@@ -258,6 +258,63 @@ TEST_F(BoardRenderTest, LettersAreFittedAndCentred) {
   EXPECT_LE(std::abs((Ink.Top + Ink.Bottom) - 119), 24);
 }
 
+// Each side text is fitted once per tile size and drawn in every tile that shows it: the
+// picture equals one in which every tile's text is fitted and placed on its own, for tiles of
+// different sizes, long texts that wrap and get cut, and texts that only some tiles show.
+TEST_F(BoardRenderTest, SharedTextLayoutsDrawWhatEachTileFittedAloneWould) {
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Sides;  // one cube per text
+    int32_t W, H, PictureW, PictureH;
+    bool KeepAspectRatio;
+  };
+  const std::string Long = "ABCDE FGHIJ KLMNO PQRST UVWXY ZABCD EFGHI JKLMN OPQRS TUVWX YZABC DEFGH I";
+  const Case Cases[] = {
+      {"letters on stretched tiles of two widths and heights", {"A", "Qu", "W"}, 5, 4, 203, 157, false},
+      {"long texts on square tiles", {Long, Long.substr(3), "M N O"}, 4, 4, 190, 190, true},
+      {"long texts on small stretched tiles", {Long, "Qu"}, 7, 5, 150, 83, false},
+  };
+  for (const Case& C : Cases) {
+    Cubes->Clear();
+    for (const std::string& T : C.Sides) Cubes->Add({T, T, T, T, T, T});
+    RandSeed(3);
+    Board.Resize(C.W, C.H, *Cubes);
+    Scene.Board = &Board;
+    Scene.Cubes = Cubes.get();
+    Scene.KeepAspectRatio = C.KeepAspectRatio;
+    Scene.GameRunning = true;
+    TDBitmap Drawn;
+    Draw(Drawn, C.PictureW, C.PictureH);
+
+    TDBitmap Alone;
+    Background(Alone, C.PictureW, C.PictureH);
+    const TBoardGeometry G = BoardGeometry(C.PictureW, C.PictureH, C.W, C.H, C.KeepAspectRatio);
+    for (int32_t Y = 0; Y < C.H; ++Y)
+      for (int32_t X = 0; X < C.W; ++X) {
+        Alone.Bar(G.Tile(X, Y), Scene.CubeBackground, ef16);
+        Alone.Border(G.Tile(X, Y), clWhite, clBlack, G.Bevel, ef08);
+      }
+    TTextCanvas Canvas(PixelBlockOf(Alone));
+    Canvas.BrushStyle = bsClear;
+    Canvas.Font.Name = "Arial";
+    Canvas.Font.Style = fsBold;
+    Canvas.Font.Color = Scene.CubeText;
+    for (int32_t Y = 0; Y < C.H; ++Y)
+      for (int32_t X = 0; X < C.W; ++X) {
+        const std::string Text = SquareText(*Cubes, Board.Board[static_cast<size_t>(X + Y * C.W)]);
+        const TRect T = G.Tile(X, Y);
+        FitFontToRect(Text, Canvas, {T.Left + G.Bevel, T.Top + G.Bevel, T.Right - G.Bevel, T.Bottom - G.Bevel},
+                      Canvas.Font);
+        DrawTextInRect(Canvas, T, 2, 1, Text, true, ShadowSize(Canvas));
+      }
+
+    int32_t Differences = 0;
+    for (int32_t Y = 0; Y < C.PictureH; ++Y)
+      for (int32_t X = 0; X < C.PictureW; ++X) Differences += At(Drawn, X, Y) != At(Alone, X, Y);
+    EXPECT_EQ(Differences, 0) << C.Name;
+  }
+}
+
 TEST_F(BoardRenderTest, VeilOnlyWhileNoGameRuns) {
   MakeBoard(3, 2, "Qu");
   TDBitmap Running, Idle;
