@@ -6,6 +6,8 @@ socket; no image tools needed). Usage:
                            (negative X and Y count from the right and bottom edges)
   xshot.py WINDOW X0 Y0 X1 Y1  prints the MD5 of the pixels of the rectangle from X0,Y0 to
                            X1,Y1 inclusive (counted as above) and the size
+  xshot.py WINDOW common X0 Y0 X1 Y1
+                           prints the colour most pixels of the rectangle have, "rrggbb"
   xshot.py WINDOW ink Y0 Y1
                            prints the rightmost column with a dark pixel (text) in the rows
                            Y0 to Y1 (negative: from the bottom), -1 when there is none
@@ -68,6 +70,17 @@ def main():
         x1, y1 = int(sys.argv[4]) % width, int(sys.argv[5]) % height
         rows = [pixels[4 * (y * width + x0): 4 * (y * width + x1 + 1)] for y in range(y0, y1 + 1)]
         print(hashlib.md5(b"".join(rows)).hexdigest(), size)
+        return
+    if sys.argv[2] == "common":
+        x0, y0 = int(sys.argv[3]) % width, int(sys.argv[4]) % height
+        x1, y1 = int(sys.argv[5]) % width, int(sys.argv[6]) % height
+        counts = {}
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                pixel = pixels[4 * (y * width + x): 4 * (y * width + x) + 3]
+                counts[pixel] = counts.get(pixel, 0) + 1
+        b, g, r = max(counts, key=counts.get)
+        print("%02x%02x%02x" % (r, g, b))
         return
     if sys.argv[2] == "ink":
         y0, y1 = int(sys.argv[3]) % height, int(sys.argv[4]) % height
