@@ -260,10 +260,11 @@ void DrawEmbossedText(TTextCanvas& Canvas, const TRect& Rect, const std::string&
   };
   const TColor Mixed = MixColors(DRColor, ULColor);
   const TPass Passes[] = {{1, -1, Mixed}, {-1, 1, Mixed}, {1, 1, DRColor}, {-1, -1, ULColor}, {0, 0, TextColor}};
+  // The lines are placed once; each pass draws them moved.
+  const std::vector<TPlacedLine> Lines = PlaceTextInRect(Canvas, Rect, HAlign, VAlign, Text, true, 0);
   for (const TPass& P : Passes) {
     Canvas.Font.Color = P.Color;
-    DrawTextInRect(Canvas, {Rect.Left + P.DX, Rect.Top + P.DY, Rect.Right + P.DX, Rect.Bottom + P.DY}, HAlign, VAlign,
-                   Text, true, 0);
+    DrawPlacedLines(Canvas, Lines, P.DX, P.DY, 0);
   }
 }
 

@@ -96,10 +96,15 @@ void DrawPixelBlock(QPaintDevice* Device, int32_t Left, int32_t Top, const TPixe
   const QImage View = ViewOf(Block, BlockFormat(Block));
   QPainter P(Device);
   P.setCompositionMode(QPainter::CompositionMode_Source);
-  // A bottom-up block is drawn through a vertical flip instead of an upright copy: no picture
-  // sized memory per paint, and only the part inside the paint's clip is read.
-  if (Block.BottomUp) P.setTransform(QTransform(1, 0, 0, -1, Left, Top + Block.Height));
-  P.drawImage(Block.BottomUp ? QPoint(0, 0) : QPoint(Left, Top), View);
+  if (!Block.BottomUp) {
+    P.drawImage(QPoint(Left, Top), View);
+    return;
+  }
+  // A bottom-up block is drawn row by row, each a plain copy to its upright place: no picture
+  // sized memory per paint, and rows outside the paint's clip are left at once (a drawing
+  // through a flipping transform takes the toolkit's much slower transformed path).
+  for (int32_t Row = 0; Row < Block.Height; ++Row)
+    P.drawImage(QPoint(Left, Top + Block.Height - 1 - Row), View, QRect(0, Row, Block.Width, 1));
 }
 
 std::shared_ptr<QIcon> MakeIcon(const TPixelBlock& Block) {
