@@ -45,6 +45,7 @@ constexpr std::array<TOptionSeed, PlayOptionCount> PlayOptionSeeds = {{
     {vsTime, 0, 0, MaxGameTime, ""},
     {vsTime, 0, 0, MaxGameTime, ""},
     {vsCheck, 0, 0, 0, ""},
+    {vsFilename, 0, 0, 0, ""},
 }};
 
 struct TTemplateSeed {
@@ -69,8 +70,8 @@ struct TPlayTemplateSeed {
 };
 
 constexpr std::array<TPlayTemplateSeed, 2> PlayTemplateSeeds = {{
-    {"Time Warnings", {30000, 10000, 0}},
-    {"Shared Screen", {30000, 10000, 1}},
+    {"Time Warnings", {30000, 10000, 0, 0}},
+    {"Shared Screen", {30000, 10000, 1, 0}},
 }};
 
 template <std::size_t N>
@@ -83,7 +84,7 @@ constexpr bool DefaultsInRange(const std::array<TOptionSeed, N>& Seeds) {
 }
 static_assert(DefaultsInRange(GameOptionSeeds) && DefaultsInRange(GUIOptionSeeds) && DefaultsInRange(PlayOptionSeeds));
 static_assert(PlayOptionSeeds[poFirstWarning].Typ == vsTime && PlayOptionSeeds[poSecondWarning].Typ == vsTime &&
-              PlayOptionSeeds[poUnderlineMWZ].Typ == vsCheck);
+              PlayOptionSeeds[poUnderlineMWZ].Typ == vsCheck && PlayOptionSeeds[poWordList].Typ == vsFilename);
 static_assert(GameOptionSeeds[voGameTime].Typ == vsTime && GameOptionSeeds[voCubesFileName].Typ == vsFilename &&
               GameOptionSeeds[voWidth].Typ == vsSpin && GameOptionSeeds[voHeight].Typ == vsSpin);
 
@@ -337,7 +338,8 @@ void TVorkleGame::PlayOptionChanged(int32_t OptionIndex) {
   switch (OptionIndex) {
     case poFirstWarning:
     case poSecondWarning:
-      break;  // read at every tick
+    case poWordList:
+      break;  // read at every tick, and by "Show Words"
     case poUnderlineMWZ:
       FHost.RequestRepaint();
       break;

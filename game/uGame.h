@@ -35,11 +35,12 @@ inline constexpr std::array<std::string_view, 6> GUIOptionNames = {
 static_assert(GUIOptionNames.size() == goDelayedDisplay + 1);
 
 // Play options, section "Play Options": the two time warnings (milliseconds left, 0 = off) and
-// the underlined letters that turning the board could confuse.
-enum TPlayOption : uint8_t { poFirstWarning, poSecondWarning, poUnderlineMWZ };
-inline constexpr std::array<std::string_view, 3> PlayOptionNames = {"poFirstWarning", "poSecondWarning",
-                                                                    "poUnderlineMWZ"};
-static_assert(PlayOptionNames.size() == poUnderlineMWZ + 1);
+// the underlined letters that turning the board could confuse, the word list of "Show Words"
+// (a file; empty for the system's list of the language).
+enum TPlayOption : uint8_t { poFirstWarning, poSecondWarning, poUnderlineMWZ, poWordList };
+inline constexpr std::array<std::string_view, 4> PlayOptionNames = {"poFirstWarning", "poSecondWarning",
+                                                                    "poUnderlineMWZ", "poWordList"};
+static_assert(PlayOptionNames.size() == poWordList + 1);
 
 inline constexpr int32_t VorkleOptionCount = static_cast<int32_t>(VorkleOptionNames.size());
 inline constexpr int32_t GUIOptionCount = static_cast<int32_t>(GUIOptionNames.size());

@@ -7,6 +7,9 @@
 
 #include "files/uFiles.h"
 #include "game/uBoardRender.h"
+#include "game/uWordSearch.h"
+#include "game/ufWords.h"
+#include "localization/uDictionary.h"
 #include "messages/uMessages.h"
 #include "platform/gui/uClipboard.h"
 #include "settings/uDIniFile.h"
@@ -193,6 +196,7 @@ void TfMain::BuildMenu() {
   FFullScreen1 = AddItem(*View1, "FullScreen1", "&Full Screen", QKeySequence(Qt::Key_F11), &TfMain::FullScreen1Click);
   FFullScreen1->setCheckable(true);
   AddItem(*View1, "RotateBoard1", "&Rotate Board", QKeySequence(Qt::CTRL | Qt::Key_R), &TfMain::RotateBoard1Click);
+  FShowWords1 = AddItem(*View1, "ShowWords1", "Show &Words", QKeySequence(Qt::CTRL | Qt::Key_L), &TfMain::ShowWords1Click);
   FLeaveFullScreen = new QShortcut(QKeySequence(Qt::Key_Escape), this, [this] { FullScreen1Click(); });
   FLeaveFullScreen->setEnabled(false);
   // The option commands join this menu with their dialogs; the common items go here too.
@@ -280,6 +284,17 @@ void TfMain::FullScreen1Click() {
   FDImage->Invalidate();
 }
 
+void TfMain::ShowWords1Click() {
+  if (FGame.NewGame1Checked()) return;
+  const TDictionary* Language = Dictionary();
+  const std::string LanguageName =
+      Language != nullptr ? Language->LanguageName(Language->LanguageIndex) : std::string(EnglishLanguageName);
+  const std::string FileName = WordListFileName(FGame.PlayParams[poWordList].Str, LanguageName);
+  TBoardWords Found;
+  if (FindWordsWithList(FWordList, FileName, LanguageName, FGame.Board, FGame.Cubes, Found))
+    ShowBoardWords(Found, FileName);
+}
+
 void TfMain::RotateBoard1Click() {
   FRotation = (FRotation + 1) % 4;
   FDImage->Invalidate();
@@ -314,7 +329,10 @@ void TfMain::RequestRepaint() { RequestDelayedCall(0); }
 void TfMain::ProcessDelayedCalls() { ::ProcessDelayedCalls(); }
 void TfMain::ResetTimer() { FTimer.Reset(); }
 void TfMain::SetDelayed(bool Delayed) { ::SetDelayed(Delayed); }
-void TfMain::CheckNewGame(bool Checked) { FNewGame1->setChecked(Checked); }
+void TfMain::CheckNewGame(bool Checked) {
+  FNewGame1->setChecked(Checked);
+  FShowWords1->setEnabled(!Checked);
+}
 
 void TfMain::SetStatusText(int32_t Panel, const std::string& Text) {
   if (Panel < 0 || Panel >= static_cast<int32_t>(FPanels.size())) throw EFramework("Invalid panel index.");

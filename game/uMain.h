@@ -18,6 +18,7 @@
 
 #include "foundation/uDTimer.h"
 #include "game/uGame.h"
+#include "game/uWordList.h"
 #include "graphics/uDImage.h"
 #include "shell/uDForm.h"
 
@@ -114,6 +115,9 @@ class TfMain : public TDForm, public TGameHost {
   // each option it changes is applied at once.
   void Settings1Click();
   void GUISettings1Click();
+  // After a game: the words of the play options' word list (or the system's list of the
+  // language) that the board holds, with their points, in the words dialog.
+  void ShowWords1Click();
   // The options dialog for the play options, with their templates.
   void PlaySettings1Click();
   // The game time or the cube file alone, in its value dialog.
@@ -148,10 +152,12 @@ class TfMain : public TDForm, public TGameHost {
   void PlaySound(std::string_view EventName);
 
   TVorkleGame FGame;
+  TWordList FWordList;  // the word list last read by "Show Words", kept while it is unchanged
   TDTimer FTimer;
   QMenuBar* FMainMenu1 = nullptr;
   QAction* FNewGame1 = nullptr;
   QAction* FFullScreen1 = nullptr;
+  QAction* FShowWords1 = nullptr;
   QShortcut* FLeaveFullScreen = nullptr;  // Escape while full screen
   QRect FNormalPlace;                     // the window's place before full screen
   Qt::WindowStates FNormalState;

@@ -99,6 +99,7 @@ TEST_F(GameTest, DescriptorsAndTemplatesOfBothGroups) {
       {&Game.PlayOptions[poFirstWarning], "FirstWarning", vsTime, 0, 0, 86399999, ""},
       {&Game.PlayOptions[poSecondWarning], "SecondWarning", vsTime, 0, 0, 86399999, ""},
       {&Game.PlayOptions[poUnderlineMWZ], "UnderlineMWZ", vsCheck, 0, 0, 0, ""},
+      {&Game.PlayOptions[poWordList], "WordList", vsFilename, 0, 0, 0, ""},
   };
   for (size_t i = 0; i < Cases.size(); ++i) {
     const Case& c = Cases[i];
@@ -139,7 +140,10 @@ TEST_F(GameTest, DescriptorsAndTemplatesOfBothGroups) {
     EXPECT_EQ(t.Params[voHeight].Num, Templates[i].Height);
   }
   // Every new option is off by default; the templates suggest warnings at 30 s and 10 s.
-  for (const TParam& P : Fresh.PlayParams) EXPECT_EQ(P.Num, 0);
+  for (const TParam& P : Fresh.PlayParams) {
+    EXPECT_EQ(P.Num, 0);
+    EXPECT_EQ(P.Str, "");  // no word list chosen: the system's list of the language
+  }
   struct PlayTemplateCase {
     const char* Name;
     int32_t First, Second, Underline;
@@ -313,7 +317,7 @@ TEST_F(GameTest, TimeHighlightEndsWithTheCountdownItMarked) {
 
 TEST_F(GameTest, PlayOptionChangesRepaintOnlyForTheUnderlinedLetters) {
   Start();
-  for (const TPlayOption Option : {poFirstWarning, poSecondWarning}) {
+  for (const TPlayOption Option : {poFirstWarning, poSecondWarning, poWordList}) {
     Game.PlayOptionChanged(Option);
     EXPECT_TRUE(Host.Calls.empty()) << Option;
   }

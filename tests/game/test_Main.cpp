@@ -7,11 +7,13 @@
 #include <QClipboard>
 #include <QImage>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
+#include <QTreeWidget>
 #include <deque>
 #include <functional>
 #include <QScreen>
@@ -30,6 +32,8 @@
 #include "foundation/uRandom.h"
 #include "foundation/uTranslate.h"
 #include "game/uMain.h"
+#include "game/ufWords.h"
+#include "numbers/uCharTable.h"
 #include "settings/uGColor.h"
 #include "settings/uGetStr.h"
 #include "settings/uGetTime.h"
@@ -281,6 +285,7 @@ TEST_F(MainTest, MenuItemsCaptionsAndShortcuts) {
       {"Edit1", "CopyBoardCode1", "Copy Board &Code", QKeySequence()},
       {"View1", "FullScreen1", "&Full Screen", QKeySequence(Qt::Key_F11)},
       {"View1", "RotateBoard1", "&Rotate Board", QKeySequence(Qt::CTRL | Qt::Key_R)},
+      {"View1", "ShowWords1", "Show &Words", QKeySequence(Qt::CTRL | Qt::Key_L)},
       {"Options1", "Settings1", "Vorkle &Settings...", QKeySequence(Qt::CTRL | Qt::Key_F12)},
       {"Options1", "SelectCubes1", "Select &Cubes...", QKeySequence()},
       {"Options1", "GameTime1", "Game &Time...", QKeySequence()},
@@ -676,6 +681,59 @@ TEST_F(MainTest, SettingsAreWrittenWhenTheWindowIsDestroyed) {
   const auto GUI = SectionLines(Text, "GUI Options");
   EXPECT_EQ(GUI.size(), 6u);
   EXPECT_TRUE(HasLine(GUI, "ShowCubeId=true") || HasLine(GUI, "ShowCubeId=1")) << Text;
+}
+
+// "Show Words" reads the word list of the play options, lists the board's words of it in the
+// words dialog, is off while a game runs, and says so when the list cannot be read.
+TEST_F(MainTest, ShowWordsListsTheBoardsWordsOfTheChosenListAfterTheGame) {
+  const std::string List = PathOf("words.txt");
+  Create("[Play Options]\r\nWordList=" + List + "\r\n");
+  const TVorkleGame& Game = Main->Game();
+  const auto Square = [&Game](int32_t X, int32_t Y) {
+    return SquareText(Game.Cubes, Game.Board.Board[static_cast<size_t>(X + Y * Game.Board.BoardWidth)]);
+  };
+  Main->NewGame1Click();
+  EXPECT_FALSE(Item("ShowWords1")->isEnabled()) << "off while a game runs";
+  Main->ShowWords1Click();
+  EXPECT_TRUE(WordsDialog() == nullptr || !WordsDialog()->isVisible());
+  Main->AbortGame1Click();
+  ASSERT_TRUE(Item("ShowWords1")->isEnabled());
+  // Two words along the top row and the diagonal of the board the game left, written in small
+  // letters, and one that no cube of the set can show.
+  std::string Row = Square(0, 0) + Square(1, 0) + Square(2, 0);
+  std::string Diagonal = Square(0, 0) + Square(1, 1) + Square(2, 2) + Square(3, 3);
+  filetest::WriteAll(List, QString::fromStdString(Row).toLower().toStdString() + "\n" +
+                               QString::fromStdString(Diagonal).toLower().toStdString() + "\nqqqqq\n");
+  std::set<std::pair<std::string, int32_t>> Expected;
+  for (const std::string& Word : {Row, Diagonal})
+    Expected.emplace(QString::fromStdString(Word).toUpper().toStdString(), WordPoints(static_cast<int32_t>(CodePointCount(Word))));
+
+  std::set<std::pair<std::string, int32_t>> Listed;
+  std::string Summary;
+  WhileShown({[&] {
+    TfWords* Dialog = WordsDialog();
+    ASSERT_NE(Dialog, nullptr);
+    for (int i = 0; i < Dialog->ListWords().topLevelItemCount(); ++i)
+      Listed.emplace(Dialog->ListWords().topLevelItem(i)->text(0).toStdString(),
+                     Dialog->ListWords().topLevelItem(i)->text(1).toInt());
+    Summary = Dialog->LabelTotal().text().toStdString();
+    Dialog->ButtonOk().click();
+  }});
+  Item("ShowWords1")->trigger();
+  EXPECT_EQ(Listed, Expected);
+  int32_t Total = 0;
+  for (const auto& Word : Expected) Total += Word.second;
+  EXPECT_EQ(Summary, std::to_string(Expected.size()) + (Expected.size() == 1 ? " word, " : " words, ") +
+                         std::to_string(Total) + (Total == 1 ? " point" : " points"));
+  EXPECT_TRUE(Presenter.Shown.empty());
+
+  // A list that cannot be read: one message naming it, no words dialog.
+  std::filesystem::remove(List);
+  Item("ShowWords1")->trigger();
+  ASSERT_EQ(Presenter.Shown.size(), 1u);
+  EXPECT_NE(Presenter.Shown[0].Text.find(List), std::string::npos) << Presenter.Shown[0].Text;
+  EXPECT_FALSE(WordsDialog()->isVisible());
+  delete WordsDialog();
 }
 
 }  // namespace
