@@ -1,10 +1,13 @@
-// Full-HD pixel operations next to their memory-traffic floor and pixman's closest operation.
+// Full-HD pixel operations, each measured alternately with its memory-traffic floor on the
+// same memory, and pixman's closest operations.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
+#include <time.h>
 
 #include <cstring>
 #include <vector>
 
+#include "bench/graphics/bench_Floors.h"
 #include "foundation/uRandom.h"
 #include "graphics/uDBitmap.h"
 
@@ -24,106 +27,105 @@ void SetBytes(benchmark::State& State, size_t BytesPerIteration) {
   State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * BytesPerIteration));
 }
 
-// --- Floors: the same memory traffic without the arithmetic ---
-
-void Floor_Memset(benchmark::State& State) {
-  std::vector<uint32_t> Block(Pixels, 1);
-  for (auto _ : State) {
-    std::memset(Block.data(), 0x5A, Pixels * 4);
+// Runs Effect and its Floor alternately on the same memory; the iteration time is the
+// effect's CPU time (of this thread, which other processes on a busy machine do not add to).
+// floor_ms is the floor's mean CPU time and effect_per_floor the ratio: an operation cannot
+// move its bytes faster than its floor, so a ratio below 0.95 means a wrong floor.
+template <class TEffectFn, class TFloorFn>
+void VersusFloor(benchmark::State& State, TEffectFn&& Effect, TFloorFn&& Floor) {
+  const auto Time = [](auto& Work) {
+    timespec Start, End;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Start);
+    Work();
     benchmark::ClobberMemory();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &End);
+    return static_cast<double>(End.tv_sec - Start.tv_sec) + static_cast<double>(End.tv_nsec - Start.tv_nsec) * 1e-9;
+  };
+  double EffectSeconds = 0, FloorSeconds = 0;
+  for (auto _ : State) {
+    FloorSeconds += Time(Floor);
+    const double Seconds = Time(Effect);
+    EffectSeconds += Seconds;
+    State.SetIterationTime(Seconds);
   }
+  State.counters["floor_ms"] = FloorSeconds / static_cast<double>(State.iterations()) * 1000;
+  State.counters["effect_per_floor"] = FloorSeconds > 0 ? EffectSeconds / FloorSeconds : 0;
   SetBytes(State, Pixels * 4);
 }
 
-void Floor_ReadModifyWrite(benchmark::State& State) {
-  std::vector<uint32_t> Block(Pixels, 1);
-  for (auto _ : State) {
-    uint32_t* P = Block.data();
-    for (size_t I = 0; I < Pixels; ++I) P[I] ^= 0x00010101;
-    benchmark::ClobberMemory();
-  }
-  SetBytes(State, Pixels * 4);
-}
+uint32_t* PixelsOf(TDBitmap& B) { return &B.GLData()->L; }
 
-void Floor_Memcpy(benchmark::State& State) {
-  std::vector<uint32_t> Src(Pixels, 1), Dst(Pixels, 2);
-  for (auto _ : State) {
-    std::memcpy(Dst.data(), Src.data(), Pixels * 4);
-    benchmark::ClobberMemory();
-  }
-  SetBytes(State, Pixels * 4);
-}
+// --- The bitmap's operations, each next to its floor ---
 
-// Read a source, read-modify-write a destination: the traffic of a blended copy.
-void Floor_ReadSourceModifyDest(benchmark::State& State) {
-  std::vector<uint32_t> Src(Pixels, 1), Dst(Pixels, 2);
-  for (auto _ : State) {
-    uint32_t* D = Dst.data();
-    const uint32_t* S = Src.data();
-    for (size_t I = 0; I < Pixels; ++I) D[I] ^= S[I];
-    benchmark::ClobberMemory();
-  }
-  SetBytes(State, Pixels * 4);
-}
-
-// --- The bitmap's operations ---
-
+// Bar: the copy effect next to memset, every other effect next to the in-place
+// read-modify-write.
 void Bar_Effect(benchmark::State& State) {
   const TEffect Effect = static_cast<TEffect>(State.range(0));
   TDBitmap B;
   FillPattern(B);
-  for (auto _ : State) {
-    B.Bar(0x5A3C1E, Effect);
-    benchmark::ClobberMemory();
-  }
-  SetBytes(State, Pixels * 4);
+  uint32_t* P = PixelsOf(B);
+  VersusFloor(
+      State, [&] { B.Bar(0x5A3C1E, Effect); },
+      [&] { Effect == ef16 ? FloorFill(P, Pixels) : FloorReadModifyWrite(P, Pixels); });
   State.SetLabel(std::string(EffectNames[Effect]));
 }
 
+// Bmp: the copy effect next to memcpy, every other effect next to reading the source and
+// reading and writing the destination.
 void Bmp_Effect(benchmark::State& State) {
   const TEffect Effect = static_cast<TEffect>(State.range(0));
   TDBitmap S, D;
   FillPattern(S);
   FillPattern(D);
-  for (auto _ : State) {
-    D.Bmp(0, 0, &S, Effect);
-    benchmark::ClobberMemory();
-  }
-  SetBytes(State, Pixels * 4);
+  uint32_t* DP = PixelsOf(D);
+  const uint32_t* SP = PixelsOf(S);
+  VersusFloor(
+      State, [&] { D.Bmp(0, 0, &S, Effect); },
+      [&] { Effect == ef16 ? FloorCopy(DP, SP, Pixels) : FloorReadSourceModifyDest(DP, SP, Pixels); });
   State.SetLabel(std::string(EffectNames[Effect]));
 }
 
+// A gradient written over the whole picture: next to memset.
 void GenerateRGB_Fade2x(benchmark::State& State) {
   RandSeed(1);
   TDBitmap B;
   FillPattern(B);
-  for (auto _ : State) {
-    B.GenerateRGB(gfFade2x, {0xFFE6D6, 0x603020, 0xC0C0FF, 0x204060}, ef16, nullptr);
-    benchmark::ClobberMemory();
-  }
-  SetBytes(State, Pixels * 4);
+  uint32_t* P = PixelsOf(B);
+  VersusFloor(
+      State, [&] { B.GenerateRGB(gfFade2x, {0xFFE6D6, 0x603020, 0xC0C0FF, 0x204060}, ef16, nullptr); },
+      [&] { FloorFill(P, Pixels); });
 }
 
+// The window background: a gradient written, then a texture blended over it; next to memset
+// followed by the in-place read-modify-write.
 void FormBitmap_FullHD(benchmark::State& State) {
   RandSeed(1);
   TDBitmap B;
   FillPattern(B);
-  for (auto _ : State) {
-    B.FormBitmap(0x9CB4C8);
-    benchmark::ClobberMemory();
-  }
-  SetBytes(State, Pixels * 4);
+  uint32_t* P = PixelsOf(B);
+  VersusFloor(
+      State, [&] { B.FormBitmap(0x9CB4C8); },
+      [&] {
+        FloorFill(P, Pixels);
+        FloorReadModifyWrite(P, Pixels);
+      });
 }
 
+// Area-averaging downscale: every source pixel read once, every target pixel written once.
 void Resize_To640x360(benchmark::State& State) {
   TDBitmap S, D;
   FillPattern(S);
   D.SetSize(640, 360, clNone);
-  for (auto _ : State) {
-    D.Resize(640, 360, nullptr, &S);
-    benchmark::ClobberMemory();
-  }
-  SetBytes(State, Pixels * 4);
+  const uint32_t* SP = PixelsOf(S);
+  uint32_t* DP = PixelsOf(D);
+  uint32_t Sink = 0;
+  VersusFloor(
+      State, [&] { D.Resize(640, 360, nullptr, &S); },
+      [&] {
+        Sink += FloorRead(SP, Pixels);
+        FloorFill(DP, size_t{640} * 360);
+      });
+  benchmark::DoNotOptimize(Sink);
 }
 
 // --- pixman's closest operations on the same sizes ---
@@ -195,23 +197,19 @@ void Pixman_Downscale(benchmark::State& State) {
   SetBytes(State, Pixels * 4);
 }
 
+// Every effect of both loops: copy, the weighted blends (one quarter, half, three quarters),
+// the arithmetic ones.
+const std::vector<int64_t> AllLoopEffects = {ef16, ef04, ef08, ef12, efAdd, efSub, efAdd127, efSub127, efXor, efNeg, efDif};
+
 }  // namespace
 
-// Bar: fills next to memset and blends next to the in-place read-modify-write.
-BENCHMARK(Floor_Memset)->Unit(benchmark::kMillisecond);
-BENCHMARK(Bar_Effect)->Arg(ef16)->Unit(benchmark::kMillisecond);
+BENCHMARK(Bar_Effect)->ArgsProduct({AllLoopEffects})->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Pixman_FillSrc)->Unit(benchmark::kMillisecond);
-BENCHMARK(Floor_ReadModifyWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(Bar_Effect)->Arg(ef08)->Arg(ef04)->Arg(efAdd)->Unit(benchmark::kMillisecond);
 BENCHMARK(Pixman_Solid)->Args({0x8000, 0})->Args({0x4000, 0})->Args({0xFFFF, 1})->Unit(benchmark::kMillisecond);
-// Bmp: copy next to memcpy, blend next to read-source-modify-destination.
-BENCHMARK(Floor_Memcpy)->Unit(benchmark::kMillisecond);
-BENCHMARK(Bmp_Effect)->Arg(ef16)->Unit(benchmark::kMillisecond);
-BENCHMARK(Floor_ReadSourceModifyDest)->Unit(benchmark::kMillisecond);
-BENCHMARK(Bmp_Effect)->Arg(ef08)->Unit(benchmark::kMillisecond);
+BENCHMARK(Bmp_Effect)->ArgsProduct({AllLoopEffects})->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Pixman_Copy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // Gradient, background and resampling.
-BENCHMARK(GenerateRGB_Fade2x)->Unit(benchmark::kMillisecond);
-BENCHMARK(FormBitmap_FullHD)->Unit(benchmark::kMillisecond);
-BENCHMARK(Resize_To640x360)->Unit(benchmark::kMillisecond);
+BENCHMARK(GenerateRGB_Fade2x)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FormBitmap_FullHD)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Resize_To640x360)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Pixman_Downscale)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,13 @@
-// CPU use of the program while a game runs in its active window, next to a bare loop that
-// sleeps and wakes every 250 ms over the same period. Goal: at most twice the bare loop.
-// A minimal Qt window whose only work is a 250 ms timer with an empty handler runs over the
-// same period too: the least any program on the toolkit's event loop spends on that rhythm.
+// CPU use of the whole program (all its threads, from the scheduler's figures) next to the
+// same window written plainly in Qt (the reference), each as its own process in one X session:
+// - BM_RunningGameCpu: a game running in the active window. Goal: program <= 1.0 x reference.
+// - BM_IdleCpuActive: no game, the window active. Goal: program <= 1.0 x reference.
+// - BM_IdleCpuInactive: no game, another window active (both measured over the same period).
+//   Goal: program <= 1.0 x reference.
+// The windows that need the focus are measured one after the other, in alternating order over
+// the iterations. Extra lines, not goals: a bare loop that sleeps and wakes every 250 ms in
+// this process, and a minimal Qt window (with a 250 ms timer while a game is measured,
+// without one when idle) measured over the same periods.
 // The period is 60 s; VORKLE_BENCH_CPU_SECONDS sets a shorter one for quick runs.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -11,13 +17,14 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bench/program/uXSession.h"
 
 namespace {
 
-constexpr char ProgramTitle[] = "Vorkle";
-constexpr char MinimalTitle[] = "Minimal Timer";
+constexpr char ProgramTitle[] = "Vorkle";  // the reference shows the same title
+constexpr char MinimalTitle[] = "Minimal Window";
 
 struct TLoopFigures {
   double CpuSeconds = 0;
@@ -63,83 +70,274 @@ bool Activate(TXSession& Session, Window Win) {
   return Session.ActiveWindow() == Win;
 }
 
-void BM_RunningGameCpu(benchmark::State& State) {
-  const double Period = EnvSeconds("VORKLE_BENCH_CPU_SECONDS", 60);
-  TXSession Session;
-  if (!Session.Ok()) {
-    State.SkipWithError(Session.Error().c_str());
-    return;
-  }
-  // One start and close first: the program's first run creates its user data folder.
-  rusage Usage{};
-  const pid_t First = Session.Start({VORKLE_PROGRAM});
-  const TWindowShown FirstShown = WaitForPaintedWindow(Session, First, ProgramTitle, 30);
-  if (FirstShown.Win) Session.CloseWindow(FirstShown.Win);
-  if (!FirstShown.Win || !Session.WaitExit(First, 10, Usage)) {
-    State.SkipWithError("the program did not show its window and close again");
-    return;
-  }
+// A started program with its painted window.
+struct TShownProgram {
+  pid_t Pid = -1;
+  TWindowShown Shown;
+};
 
-  for (auto _ : State) {
-    // The reference window first: the program's window must stay the active one afterwards.
-    const pid_t Minimal = Session.Start({VORKLE_MINIMAL_WINDOW, "259", "281", MinimalTitle, "250"});
-    if (!WaitForPaintedWindow(Session, Minimal, MinimalTitle, 30).Win) {
-      State.SkipWithError("the minimal timer window did not appear");
-      break;
-    }
-    const pid_t Pid = Session.Start({VORKLE_PROGRAM});
-    const TWindowShown Shown = WaitForPaintedWindow(Session, Pid, ProgramTitle, 30);
-    if (!Shown.Win || !Activate(Session, Shown.Win)) {
-      State.SkipWithError("the program's window did not appear or could not be activated");
-      break;
-    }
+TShownProgram StartShown(TXSession& Session, const std::vector<std::string>& Argv, const std::string& Title) {
+  TShownProgram P;
+  P.Pid = Session.Start(Argv);
+  if (P.Pid > 0) P.Shown = WaitForPaintedWindow(Session, P.Pid, Title, 30);
+  return P;
+}
+
+void Stop(TXSession& Session, const TShownProgram& P) {
+  rusage Usage{};
+  if (P.Pid > 0) Session.WaitExit(P.Pid, 0, Usage);  // a running game asks before closing
+}
+
+// CPU seconds of each process over one period, with the bare loop over the same period.
+struct TPeriod {
+  std::vector<double> Cpu;
+  double Elapsed = 0;
+  double ServerCpu = 0;
+  TLoopFigures Bare;
+  bool Ok = true;
+};
+
+TPeriod MeasurePeriod(TXSession& Session, const std::vector<pid_t>& Pids, double Seconds) {
+  TPeriod P;
+  std::vector<double> Before;
+  for (const pid_t Pid : Pids) Before.push_back(ProcessCpuSeconds(Pid));
+  const double ServerBefore = ProcessCpuSeconds(Session.ServerPid());
+  const double Begin = MonotonicSeconds();
+  auto Loop = std::async(std::launch::async, BareSleepLoop, Seconds);
+  P.Bare = Loop.get();
+  P.Elapsed = MonotonicSeconds() - Begin;
+  for (size_t i = 0; i < Pids.size(); ++i) {
+    const double After = ProcessCpuSeconds(Pids[i]);
+    P.Ok = P.Ok && Before[i] >= 0 && After >= 0;
+    P.Cpu.push_back(After - Before[i]);
+  }
+  P.ServerCpu = ProcessCpuSeconds(Session.ServerPid()) - ServerBefore;
+  return P;
+}
+
+// The program and the reference of the same window size, and the program's first run done
+// (it creates its user data folder then).
+struct TContenders {
+  std::vector<std::string> Program = {VORKLE_PROGRAM};
+  std::vector<std::string> Reference;
+  std::vector<std::string> Minimal;
+  std::string Error;
+};
+
+TContenders Prepare(TXSession& Session) {
+  TContenders C;
+  if (!Session.Ok()) {
+    C.Error = Session.Error();
+    return C;
+  }
+  if (!WriteSettings(Session, true)) {
+    C.Error = "cannot write the settings file";
+    return C;
+  }
+  const TShownProgram First = StartShown(Session, C.Program, ProgramTitle);
+  rusage Usage{};
+  if (First.Shown.Win) Session.CloseWindow(First.Shown.Win);
+  if (!First.Shown.Win || !Session.WaitExit(First.Pid, 10, Usage)) {
+    C.Error = "the program did not show its window and close again";
+    return C;
+  }
+  const std::string W = std::to_string(First.Shown.Width), H = std::to_string(First.Shown.Height);
+  C.Reference = {VORKLE_REFERENCE_WINDOW, W, H};
+  C.Minimal = {VORKLE_MINIMAL_WINDOW, W, H, MinimalTitle};
+  return C;
+}
+
+// One program with a running game in its active window over one period: its CPU seconds,
+// or an error. The minimal window with its 250 ms timer runs over the same period.
+struct TGameRun {
+  double Cpu = 0, MinimalCpu = 0, ServerCpu = 0, Elapsed = 0;
+  TLoopFigures Bare;
+  std::string Error;
+};
+
+TGameRun MeasureRunningGame(TXSession& Session, const TContenders& C, const std::vector<std::string>& Argv,
+                            double Seconds) {
+  TGameRun Run;
+  std::vector<std::string> MinimalArgv = C.Minimal;
+  MinimalArgv.push_back("250");
+  const TShownProgram Minimal = StartShown(Session, MinimalArgv, MinimalTitle);
+  const TShownProgram P = StartShown(Session, Argv, ProgramTitle);
+  if (!Minimal.Shown.Win || !P.Shown.Win || !Activate(Session, P.Shown.Win)) {
+    Run.Error = "the windows did not appear or " + Argv[0] + " could not be activated";
+  } else {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const uint64_t Idle = PictureHash(Session.Dpy(), Shown.Win);
+    const uint64_t Idle = PictureHash(Session.Dpy(), P.Shown.Win);
     Session.Run({"xdotool", "key", "--clearmodifiers", "ctrl+n"}, 10);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const uint64_t Started = PictureHash(Session.Dpy(), Shown.Win);
+    const uint64_t Started = PictureHash(Session.Dpy(), P.Shown.Win);
     if (Started == Idle) {
-      State.SkipWithError("Ctrl+N did not start a game");
-      break;
+      Run.Error = "Ctrl+N did not start a game in " + Argv[0];
+    } else {
+      const TPeriod Period = MeasurePeriod(Session, {P.Pid, Minimal.Pid}, Seconds);
+      // The figures count only when the game ran in the active window all the time.
+      if (Session.ActiveWindow() != P.Shown.Win)
+        Run.Error = Argv[0] + " lost the focus during the measurement";
+      else if (PictureHash(Session.Dpy(), P.Shown.Win) == Started)
+        Run.Error = "the game's countdown did not run in " + Argv[0];
+      else if (!Period.Ok)
+        Run.Error = "cannot read the CPU time of the processes";
+      Run.Cpu = Period.Cpu[0];
+      Run.MinimalCpu = Period.Cpu[1];
+      Run.ServerCpu = Period.ServerCpu;
+      Run.Elapsed = Period.Elapsed;
+      Run.Bare = Period.Bare;
     }
-
-    const double MinimalBefore = ProcessCpuSeconds(Minimal);
-    const double CpuBefore = ProcessCpuSeconds(Pid);
-    const double ServerBefore = ProcessCpuSeconds(Session.ServerPid());
-    const int64_t WakeupsBefore = MainThreadWakeups(Pid);
-    const double Begin = MonotonicSeconds();
-    auto Loop = std::async(std::launch::async, BareSleepLoop, Period);
-    const TLoopFigures Bare = Loop.get();
-    const double Elapsed = MonotonicSeconds() - Begin;
-    const double Cpu = ProcessCpuSeconds(Pid) - CpuBefore;
-    const double MinimalCpu = ProcessCpuSeconds(Minimal) - MinimalBefore;
-    const int64_t Wakeups = MainThreadWakeups(Pid) - WakeupsBefore;
-    const double ServerCpu = ProcessCpuSeconds(Session.ServerPid()) - ServerBefore;
-
-    // The figures count only when the game ran in the active window all the time.
-    const bool StillActive = Session.ActiveWindow() == Shown.Win;
-    const bool Ran = PictureHash(Session.Dpy(), Shown.Win) != Started;
-    Session.WaitExit(Pid, 0, Usage);  // a running game asks before closing: stop it instead
-    Session.WaitExit(Minimal, 0, Usage);
-    if (!StillActive || !Ran || CpuBefore < 0 || Cpu < 0 || MinimalBefore < 0) {
-      State.SkipWithError(!StillActive ? "the window lost the focus during the measurement"
-                                       : "the game's countdown did not run");
-      break;
-    }
-    State.SetIterationTime(Elapsed);
-    State.counters["period_s"] = Elapsed;
-    State.counters["program_cpu_ms"] = Cpu * 1000;
-    State.counters["xserver_cpu_ms"] = ServerCpu * 1000;
-    State.counters["bare_loop_cpu_ms"] = Bare.CpuSeconds * 1000;
-    State.counters["cpu_ratio"] = Bare.CpuSeconds > 0 ? Cpu / Bare.CpuSeconds : 0;
-    State.counters["minimal_qt_timer_cpu_ms"] = MinimalCpu * 1000;
-    State.counters["minimal_qt_timer_ratio"] = Bare.CpuSeconds > 0 ? MinimalCpu / Bare.CpuSeconds : 0;
-    State.counters["program_cpu_percent"] = Cpu / Elapsed * 100;
-    State.counters["program_wakeups_per_s"] = static_cast<double>(Wakeups) / Elapsed;
-    State.counters["bare_loop_wakeups_per_s"] = static_cast<double>(Bare.Wakeups) / Elapsed;
   }
+  Stop(Session, P);
+  Stop(Session, Minimal);
+  return Run;
+}
+
+double Ratio(double A, double B) { return B > 0 ? A / B : 0; }
+
+void BM_RunningGameCpu(benchmark::State& State) {
+  const double Seconds = EnvSeconds("VORKLE_BENCH_CPU_SECONDS", 60);
+  TXSession Session;
+  const TContenders C = Prepare(Session);
+  if (!C.Error.empty()) {
+    State.SkipWithError(C.Error.c_str());
+    return;
+  }
+  double Program = 0, Reference = 0, Minimal = 0, Bare = 0, ProgramServer = 0, ReferenceServer = 0, Elapsed = 0;
+  bool ProgramFirst = true;
+  for (auto _ : State) {
+    TGameRun A, B;
+    if (ProgramFirst) {
+      A = MeasureRunningGame(Session, C, C.Program, Seconds);
+      if (A.Error.empty()) B = MeasureRunningGame(Session, C, C.Reference, Seconds);
+    } else {
+      B = MeasureRunningGame(Session, C, C.Reference, Seconds);
+      if (B.Error.empty()) A = MeasureRunningGame(Session, C, C.Program, Seconds);
+    }
+    ProgramFirst = !ProgramFirst;
+    if (!A.Error.empty() || !B.Error.empty()) {
+      State.SkipWithError((A.Error + B.Error).c_str());
+      return;
+    }
+    State.SetIterationTime(A.Elapsed);
+    Program += A.Cpu;
+    Reference += B.Cpu;
+    Minimal += A.MinimalCpu + B.MinimalCpu;
+    Bare += A.Bare.CpuSeconds + B.Bare.CpuSeconds;
+    ProgramServer += A.ServerCpu;
+    ReferenceServer += B.ServerCpu;
+    Elapsed += A.Elapsed;
+  }
+  const double N = static_cast<double>(State.iterations());
+  State.counters["period_s"] = Elapsed / N;
+  State.counters["program_cpu_ms"] = Program / N * 1000;
+  State.counters["reference_cpu_ms"] = Reference / N * 1000;
+  State.counters["cpu_ratio"] = Ratio(Program, Reference);
+  State.counters["xserver_cpu_ms_program"] = ProgramServer / N * 1000;
+  State.counters["xserver_cpu_ms_reference"] = ReferenceServer / N * 1000;
+  State.counters["minimal_qt_timer_cpu_ms"] = Minimal / (2 * N) * 1000;
+  State.counters["bare_loop_cpu_ms"] = Bare / (2 * N) * 1000;
+}
+
+// No game, the window active: program and reference one after the other, each alone with
+// an idle minimal window, over one period each.
+void BM_IdleCpuActive(benchmark::State& State) {
+  const double Seconds = EnvSeconds("VORKLE_BENCH_CPU_SECONDS", 60);
+  TXSession Session;
+  const TContenders C = Prepare(Session);
+  if (!C.Error.empty()) {
+    State.SkipWithError(C.Error.c_str());
+    return;
+  }
+  double Cpu[2] = {0, 0}, Minimal = 0, Bare = 0, Elapsed = 0;
+  bool ProgramFirst = true;
+  for (auto _ : State) {
+    for (int Turn = 0; Turn < 2; ++Turn) {
+      const int Which = (Turn == 0) == ProgramFirst ? 0 : 1;  // 0: program, 1: reference
+      const auto& Argv = Which == 0 ? C.Program : C.Reference;
+      const TShownProgram Idle = StartShown(Session, C.Minimal, MinimalTitle);
+      const TShownProgram P = StartShown(Session, Argv, ProgramTitle);
+      std::string Error;
+      if (!Idle.Shown.Win || !P.Shown.Win || !Activate(Session, P.Shown.Win)) {
+        Error = "the windows did not appear or " + Argv[0] + " could not be activated";
+      } else {
+        std::this_thread::sleep_for(std::chrono::seconds(1));  // start-up work done
+        const TPeriod Period = MeasurePeriod(Session, {P.Pid, Idle.Pid}, Seconds);
+        if (Session.ActiveWindow() != P.Shown.Win) Error = Argv[0] + " lost the focus during the measurement";
+        if (!Period.Ok) Error = "cannot read the CPU time of the processes";
+        Cpu[Which] += Period.Cpu[0];
+        Minimal += Period.Cpu[1];
+        Bare += Period.Bare.CpuSeconds;
+        Elapsed += Period.Elapsed;
+      }
+      Stop(Session, P);
+      Stop(Session, Idle);
+      if (!Error.empty()) {
+        State.SkipWithError(Error.c_str());
+        return;
+      }
+    }
+    ProgramFirst = !ProgramFirst;
+    State.SetIterationTime(Elapsed / 2);
+  }
+  const double N = static_cast<double>(State.iterations());
+  State.counters["period_s"] = Elapsed / (2 * N);
+  State.counters["program_cpu_ms"] = Cpu[0] / N * 1000;
+  State.counters["reference_cpu_ms"] = Cpu[1] / N * 1000;
+  State.counters["cpu_ratio"] = Ratio(Cpu[0], Cpu[1]);
+  State.counters["minimal_idle_cpu_ms"] = Minimal / (2 * N) * 1000;
+  State.counters["bare_loop_cpu_ms"] = Bare / (2 * N) * 1000;
+}
+
+// No game, both windows inactive (the minimal window has the focus): both measured over the
+// same period.
+void BM_IdleCpuInactive(benchmark::State& State) {
+  const double Seconds = EnvSeconds("VORKLE_BENCH_CPU_SECONDS", 60);
+  TXSession Session;
+  const TContenders C = Prepare(Session);
+  if (!C.Error.empty()) {
+    State.SkipWithError(C.Error.c_str());
+    return;
+  }
+  double Program = 0, Reference = 0, Minimal = 0, Bare = 0, Elapsed = 0;
+  for (auto _ : State) {
+    const TShownProgram P = StartShown(Session, C.Program, ProgramTitle);
+    const TShownProgram R = StartShown(Session, C.Reference, ProgramTitle);
+    const TShownProgram Idle = StartShown(Session, C.Minimal, MinimalTitle);
+    std::string Error;
+    if (!P.Shown.Win || !R.Shown.Win || !Idle.Shown.Win || !Activate(Session, Idle.Shown.Win)) {
+      Error = "the windows did not appear or the minimal window could not be activated";
+    } else {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      const TPeriod Period = MeasurePeriod(Session, {P.Pid, R.Pid, Idle.Pid}, Seconds);
+      if (Session.ActiveWindow() != Idle.Shown.Win) Error = "the minimal window lost the focus";
+      if (!Period.Ok) Error = "cannot read the CPU time of the processes";
+      Program += Period.Cpu[0];
+      Reference += Period.Cpu[1];
+      Minimal += Period.Cpu[2];
+      Bare += Period.Bare.CpuSeconds;
+      Elapsed += Period.Elapsed;
+      State.SetIterationTime(Period.Elapsed);
+    }
+    Stop(Session, Idle);
+    Stop(Session, R);
+    Stop(Session, P);
+    if (!Error.empty()) {
+      State.SkipWithError(Error.c_str());
+      return;
+    }
+  }
+  const double N = static_cast<double>(State.iterations());
+  State.counters["period_s"] = Elapsed / N;
+  State.counters["program_cpu_ms"] = Program / N * 1000;
+  State.counters["reference_cpu_ms"] = Reference / N * 1000;
+  State.counters["cpu_ratio"] = Ratio(Program, Reference);
+  State.counters["minimal_idle_cpu_ms"] = Minimal / N * 1000;
+  State.counters["bare_loop_cpu_ms"] = Bare / N * 1000;
 }
 
 }  // namespace
 
 BENCHMARK(BM_RunningGameCpu)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleCpuActive)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleCpuInactive)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);

@@ -1,6 +1,8 @@
-// Start-up of the program to its first painted window, and its peak memory, next to a minimal
-// Qt window of the same size started in the same X session. Each round starts both, in
-// alternating order; the figures are the medians of the rounds. Goals: both ratios <= 1.3.
+// Start-up of the program to its first painted main window, and its peak memory, next to the
+// same window written plainly in Qt (the reference) of the same size, started in the same X
+// session. Each round starts every contender, in rotating order; the figures are the medians
+// of the rounds. Goals: both ratios <= 1.0. Extra lines: the program without its splash
+// window and a minimal Qt window that draws nothing.
 // And the time the splash window adds to the first paint of the main window: the program with
 // and without it, in alternating order in one session. Goal: at most 20 ms.
 #include <benchmark/benchmark.h>
@@ -21,7 +23,6 @@ constexpr char ProgramTitle[] = "Vorkle";
 constexpr char MinimalTitle[] = "Minimal Window";
 
 struct TStartFigures {
-  double MappedSeconds = 0;   // from the start of the process to its window being mapped
   double PaintedSeconds = 0;  // from the start of the process to its first painted picture
   double PeakRssMiB = 0;
   double CpuSeconds = -1;     // CPU time of the process when its first picture was seen
@@ -44,7 +45,6 @@ TStartFigures MeasureStart(TXSession& Session, const std::vector<std::string>& A
   const TWindowShown Shown = WaitForPaintedWindow(Session, Pid, Title, 30);
   if (Shown.Win) {
     Figures.CpuSeconds = ProcessCpuSeconds(Pid);
-    Figures.MappedSeconds = Shown.MappedAt - Begin;
     Figures.PaintedSeconds = Shown.PaintedAt - Begin;
     Figures.Width = Shown.Width;
     Figures.Height = Shown.Height;
@@ -61,20 +61,6 @@ TStartFigures MeasureStart(TXSession& Session, const std::vector<std::string>& A
   return Figures;
 }
 
-// Writes the program's settings file in the session: the splash window on or off, and the
-// main window in the top-left corner, clear of the splash in the middle of the screen (the
-// splash's pixels would otherwise count as the main window's picture).
-bool WriteSettings(const TXSession& Session, bool Splash) {
-  const std::string Folder = Session.ConfigHome() + "/VorkleTeam/Vorkle";
-  std::error_code Error;
-  std::filesystem::create_directories(Folder, Error);
-  std::ofstream Out(Folder + "/Vorkle.ini", std::ios::binary | std::ios::trunc);
-  Out << "\xEF\xBB\xBF\r\n[Global Options]\r\nShowSplashScreenWhenApplicationStarts=" << (Splash ? 1 : 0)
-      << "\r\n\r\n[fMain]\r\nLeft=0\r\nTop=0\r\n";
-  Out.close();
-  return !Error && Out.good();
-}
-
 double Median(std::vector<double> Values) {
   std::sort(Values.begin(), Values.end());
   const size_t Mid = Values.size() / 2;
@@ -88,8 +74,8 @@ void BM_StartupToFirstPaint(benchmark::State& State) {
     return;
   }
   // One unmeasured start of each: the program's first run creates its user data folder, and
-  // the measured starts of both programs then find the same warm file caches.
-  // The minimal window takes the size of the program's window.
+  // the measured starts then find the same warm file caches. The reference and the minimal
+  // window take the size of the program's window.
   if (!WriteSettings(Session, true)) {
     State.SkipWithError("cannot write the settings file");
     return;
@@ -99,47 +85,62 @@ void BM_StartupToFirstPaint(benchmark::State& State) {
     State.SkipWithError(Warm.Error.c_str());
     return;
   }
-  const std::vector<std::string> Minimal = {VORKLE_MINIMAL_WINDOW, std::to_string(Warm.Width),
-                                            std::to_string(Warm.Height), MinimalTitle};
-  const TStartFigures WarmMinimal = MeasureStart(Session, Minimal, MinimalTitle);
-  if (!WarmMinimal.Error.empty()) {
-    State.SkipWithError(WarmMinimal.Error.c_str());
-    return;
-  }
-
-  std::vector<double> Paint, MinimalPaint, Mapped, MinimalMapped, Rss, MinimalRss;
-  bool ProgramFirst = true;
+  const std::string W = std::to_string(Warm.Width), H = std::to_string(Warm.Height);
+  // The program as a user starts it (splash window on, the default) and without the splash;
+  // the reference (the same window written plainly in Qt); the minimal window.
+  struct TContender {
+    std::vector<std::string> Argv;
+    std::string Title;
+    int32_t Splash;  // -1: not the program
+    std::vector<double> Paint, Cpu, Rss;
+  };
+  std::vector<TContender> All = {{{VORKLE_PROGRAM}, ProgramTitle, 1, {}, {}, {}},
+                                 {{VORKLE_REFERENCE_WINDOW, W, H}, ProgramTitle, -1, {}, {}, {}},
+                                 {{VORKLE_PROGRAM}, ProgramTitle, 0, {}, {}, {}},
+                                 {{VORKLE_MINIMAL_WINDOW, W, H, MinimalTitle}, MinimalTitle, -1, {}, {}, {}}};
+  for (TContender& C : All)
+    if (C.Splash < 0 && !MeasureStart(Session, C.Argv, C.Title).Error.empty()) {
+      State.SkipWithError(("cannot start " + C.Argv[0]).c_str());
+      return;
+    }
+  // Each round starts all of them, the first of the last round going last.
+  size_t First = 0;
   for (auto _ : State) {
-    TStartFigures Program, Reference;
-    if (ProgramFirst) {
-      Program = MeasureStart(Session, {VORKLE_PROGRAM}, ProgramTitle);
-      Reference = MeasureStart(Session, Minimal, MinimalTitle);
-    } else {
-      Reference = MeasureStart(Session, Minimal, MinimalTitle);
-      Program = MeasureStart(Session, {VORKLE_PROGRAM}, ProgramTitle);
+    for (size_t k = 0; k < All.size(); ++k) {
+      TContender& C = All[(First + k) % All.size()];
+      if (C.Splash >= 0 && !WriteSettings(Session, C.Splash == 1)) {
+        State.SkipWithError("cannot write the settings file");
+        return;
+      }
+      const TStartFigures F = MeasureStart(Session, C.Argv, C.Title);
+      if (!F.Error.empty()) {
+        State.SkipWithError(F.Error.c_str());
+        return;
+      }
+      C.Paint.push_back(F.PaintedSeconds * 1000);
+      C.Cpu.push_back(F.CpuSeconds * 1000);
+      C.Rss.push_back(F.PeakRssMiB);
+      if (&C == &All[0]) State.SetIterationTime(F.PaintedSeconds);
     }
-    ProgramFirst = !ProgramFirst;
-    if (!Program.Error.empty() || !Reference.Error.empty()) {
-      State.SkipWithError((Program.Error + Reference.Error).c_str());
-      break;
-    }
-    State.SetIterationTime(Program.PaintedSeconds);
-    Paint.push_back(Program.PaintedSeconds * 1000);
-    MinimalPaint.push_back(Reference.PaintedSeconds * 1000);
-    Mapped.push_back(Program.MappedSeconds * 1000);
-    MinimalMapped.push_back(Reference.MappedSeconds * 1000);
-    Rss.push_back(Program.PeakRssMiB);
-    MinimalRss.push_back(Reference.PeakRssMiB);
+    First = (First + 1) % All.size();
   }
-  if (Paint.empty()) return;
-  State.counters["paint_ms"] = Median(Paint);
-  State.counters["minimal_paint_ms"] = Median(MinimalPaint);
-  State.counters["paint_ratio"] = Median(Paint) / Median(MinimalPaint);
-  State.counters["mapped_ms"] = Median(Mapped);
-  State.counters["minimal_mapped_ms"] = Median(MinimalMapped);
-  State.counters["rss_MiB"] = Median(Rss);
-  State.counters["minimal_rss_MiB"] = Median(MinimalRss);
-  State.counters["rss_ratio"] = Median(Rss) / Median(MinimalRss);
+  if (All[0].Paint.empty()) return;
+  const TContender &Program = All[0], &Reference = All[1], &NoSplash = All[2], &Minimal = All[3];
+  State.counters["paint_ms"] = Median(Program.Paint);
+  State.counters["reference_paint_ms"] = Median(Reference.Paint);
+  State.counters["paint_ratio"] = Median(Program.Paint) / Median(Reference.Paint);
+  // The process's CPU time until its first picture was seen, which a busy machine blurs less.
+  State.counters["cpu_to_paint_ms"] = Median(Program.Cpu);
+  State.counters["reference_cpu_to_paint_ms"] = Median(Reference.Cpu);
+  State.counters["cpu_to_paint_ratio"] = Median(Program.Cpu) / Median(Reference.Cpu);
+  State.counters["rss_MiB"] = Median(Program.Rss);
+  State.counters["reference_rss_MiB"] = Median(Reference.Rss);
+  State.counters["rss_ratio"] = Median(Program.Rss) / Median(Reference.Rss);
+  State.counters["nosplash_paint_ms"] = Median(NoSplash.Paint);
+  State.counters["nosplash_cpu_to_paint_ms"] = Median(NoSplash.Cpu);
+  State.counters["nosplash_rss_MiB"] = Median(NoSplash.Rss);
+  State.counters["minimal_paint_ms"] = Median(Minimal.Paint);
+  State.counters["minimal_rss_MiB"] = Median(Minimal.Rss);
   State.counters["size_w"] = Warm.Width;
   State.counters["size_h"] = Warm.Height;
 }
@@ -207,5 +208,5 @@ BENCHMARK(BM_SplashAddedToFirstPaint)
 
 BENCHMARK(BM_StartupToFirstPaint)
     ->UseManualTime()
-    ->Iterations(5)
+    ->Iterations(8)
     ->Unit(benchmark::kMillisecond);

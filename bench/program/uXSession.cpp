@@ -310,6 +310,17 @@ Window TXSession::ActiveWindow() {
   return Active.empty() ? 0 : Active[0];
 }
 
+bool WriteSettings(const TXSession& Session, bool Splash) {
+  const std::string Folder = Session.ConfigHome() + "/VorkleTeam/Vorkle";
+  std::error_code Error;
+  std::filesystem::create_directories(Folder, Error);
+  std::ofstream Out(Folder + "/Vorkle.ini", std::ios::binary | std::ios::trunc);
+  Out << "\xEF\xBB\xBF\r\n[Global Options]\r\nShowSplashScreenWhenApplicationStarts=" << (Splash ? 1 : 0)
+      << "\r\n\r\n[fMain]\r\nLeft=0\r\nTop=0\r\n";
+  Out.close();
+  return !Error && Out.good();
+}
+
 double DrawnFraction(Display* Dpy, Window Win) {
   uint64_t Drawn = 0, All = 0;
   if (!VisitPixels(Dpy, Win, [&](unsigned long Colour) {

@@ -60,6 +60,11 @@ class TXSession {
   Atom FAtomProtocols = 0, FAtomDelete = 0, FAtomWmCheck = 0;
 };
 
+// Writes the program's settings file in the session (so no first-run dialog comes): the
+// splash window on or off, and the main window in the top-left corner, clear of the splash in
+// the middle of the screen (the splash's pixels would otherwise count as the main window's).
+bool WriteSettings(const TXSession& Session, bool Splash);
+
 // Fraction (0..1) of the window's pixels that differ from black, the colour of the session's
 // root window and so of a mapped window nothing has drawn into yet; -1 when unreadable.
 double DrawnFraction(Display* Dpy, Window Win);
