@@ -397,6 +397,13 @@ void ProcessDelayedCalls() {
   }
 }
 
+bool DelayedCallsPending() {
+  const TDelayedState& s = DelayedState();
+  for (int32_t i = 0; i < s.Slots.Count(); ++i)
+    if (s.Slots.Get<TDelayedCall>(i)->Requests > 0) return true;
+  return false;
+}
+
 void SetDelayed(bool Value) {
   TDelayedState& s = DelayedState();
   if (s.Delayed == Value) return;

@@ -185,6 +185,8 @@ void RequestDelayedCall(int32_t Index);
 // when Delayed is off). Requests made while a slot runs are dropped. An exception from a slot
 // goes to the exception reporter and the processing goes on.
 void ProcessDelayedCalls();
+// True while any slot has a request that has not run yet.
+bool DelayedCallsPending();
 // Switching off processes at once, so every pending request runs.
 void SetDelayed(bool Value);
 bool Delayed();

@@ -138,7 +138,10 @@ TfMain::TfMain(QWidget* Parent) : TDForm("fMain", Parent), FGame(*this) {
 
   FTimer.SetInterval(TVorkleGame::TimerInterval);
   FTimer.SetActiveOnly(true);
-  FTimer.OnTimer = [this](TDTimer&) { FGame.TimerTimer(); };
+  FTimer.OnTimer = [this](TDTimer&) {
+    FGame.TimerTimer();
+    UpdateTimer();
+  };
 
   RegisterDelayedCall(0, TProcedure::Of<&TfMain::RepaintBoard>(this));
   bool SizeStored = false, PlaceStored = false;
@@ -325,9 +328,17 @@ void TfMain::HighlightTime(bool On) {
   if (FFullScreen) FDImage->Invalidate();
 }
 
-void TfMain::RequestRepaint() { RequestDelayedCall(0); }
+void TfMain::UpdateTimer() { FTimer.SetEnabled(FGame.NewGame1Checked() || DelayedCallsPending()); }
+
+void TfMain::RequestRepaint() {
+  RequestDelayedCall(0);
+  FTimer.SetEnabled(true);
+}
 void TfMain::ProcessDelayedCalls() { ::ProcessDelayedCalls(); }
-void TfMain::ResetTimer() { FTimer.Reset(); }
+void TfMain::ResetTimer() {
+  FTimer.SetEnabled(true);
+  FTimer.Reset();
+}
 void TfMain::SetDelayed(bool Delayed) { ::SetDelayed(Delayed); }
 void TfMain::CheckNewGame(bool Checked) {
   FNewGame1->setChecked(Checked);

@@ -128,6 +128,9 @@ class TfMain : public TDForm, public TGameHost {
   void RWMainOptions(bool Save);
   // Delayed call 0: repaints the board.
   void RepaintBoard();
+  // The clock runs while a game runs or a repaint waits for its tick; otherwise the program
+  // sleeps until the next event.
+  void UpdateTimer();
 
   // TGameHost
   void PlayGameOver() override;

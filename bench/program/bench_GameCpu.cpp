@@ -130,7 +130,8 @@ TContenders Prepare(TXSession& Session) {
     C.Error = Session.Error();
     return C;
   }
-  if (!WriteSettings(Session, true)) {
+  // Without the splash window, whose few seconds on screen would count towards the period.
+  if (!WriteSettings(Session, false)) {
     C.Error = "cannot write the settings file";
     return C;
   }

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QThread>
 #include <QClipboard>
 #include <QImage>
 #include <QComboBox>
@@ -562,6 +563,35 @@ TEST_F(MainTest, ARunningClockRepaintsOnlyItsPanelAndOnlyWhenItsTextChanges) {
   for (int X = 0; X < Picture.width(); ++X)
     for (int Y = 0; Y < Picture.height(); ++Y) Colours.insert(Picture.pixel(X, Y));
   EXPECT_GT(Colours.size(), 2u) << "background and text";
+}
+
+// Without a game the clock stops once the board's repaint has run, so an idle window does not
+// wake the program; a new game or a repaint request starts it again.
+TEST_F(MainTest, ClockRunsOnlyDuringAGameOrForAPendingRepaint) {
+  Create("GameTime=500\r\n");
+  SetDelayed(false);
+  RunIdlePass();  // the start-up repaint's tick runs once its period has passed
+  for (int Pass = 0; Pass < 200 && Main->Timer().Enabled(); ++Pass) {
+    QThread::msleep(5);
+    RunIdlePass();
+  }
+  EXPECT_FALSE(Main->Timer().Enabled()) << "no game and nothing to repaint";
+  EXPECT_FALSE(DelayedCallsPending());
+
+  Main->RequestRepaint();
+  EXPECT_TRUE(Main->Timer().Enabled()) << "a repaint waits for the next tick";
+  EXPECT_TRUE(DelayedCallsPending());
+
+  Item("NewGame1")->trigger();
+  RunIdlePass();  // the reset makes the first tick follow at once
+  EXPECT_FALSE(DelayedCallsPending());
+  EXPECT_TRUE(Main->Timer().Enabled()) << "the game's clock runs";
+  for (int Pass = 0; Pass < 400 && (Item("NewGame1")->isChecked() || Main->Timer().Enabled()); ++Pass) {
+    QThread::msleep(5);
+    RunIdlePass();
+  }
+  EXPECT_FALSE(Item("NewGame1")->isChecked()) << "the game ran out";
+  EXPECT_FALSE(Main->Timer().Enabled()) << "and its last repaint stopped the clock";
 }
 
 TEST_F(MainTest, DelayedCallZeroRepaintsTheBoardWhileTheWindowExists) {
