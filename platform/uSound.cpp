@@ -1,6 +1,7 @@
 #include "platform/uSound.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -13,6 +14,60 @@
 #include "platform/uEnvironment.h"
 
 namespace {
+
+// SDL is opened when the first sound plays, not when the program starts (many runs play no
+// sound, the others one at a game's end): the library and the audio libraries it brings would
+// add memory and loading time to every start.
+#define VORKLE_SDL_FUNCTIONS(X) \
+  X(SDL_SetHint) \
+  X(SDL_InitSubSystem) \
+  X(SDL_QuitSubSystem) \
+  X(SDL_GetError) \
+  X(SDL_OpenAudioDevice) \
+  X(SDL_CloseAudioDevice) \
+  X(SDL_PauseAudioDevice) \
+  X(SDL_LockAudioDevice) \
+  X(SDL_UnlockAudioDevice) \
+  X(SDL_RWFromConstMem) \
+  X(SDL_LoadWAV_RW) \
+  X(SDL_FreeWAV) \
+  X(SDL_NewAudioStream) \
+  X(SDL_AudioStreamPut) \
+  X(SDL_AudioStreamFlush) \
+  X(SDL_AudioStreamAvailable) \
+  X(SDL_AudioStreamGet) \
+  X(SDL_FreeAudioStream)
+
+struct TSdlApi {
+#define VORKLE_SDL_MEMBER(Name) decltype(&::Name) Name = nullptr;
+  VORKLE_SDL_FUNCTIONS(VORKLE_SDL_MEMBER)
+#undef VORKLE_SDL_MEMBER
+};
+
+TSdlApi SdlApi;
+
+// Opens the library once and takes its functions; false with the loader's reason when it
+// cannot. Called under the output's lock.
+bool LoadSdl(std::string& ErrorText) {
+  static bool Loaded = false;
+  if (Loaded) return true;
+  void* Library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+  bool Ok = Library != nullptr;
+#define VORKLE_SDL_RESOLVE(Name) \
+  Ok = Ok && (SdlApi.Name = reinterpret_cast<decltype(SdlApi.Name)>(dlsym(Library, #Name))) != nullptr;
+  VORKLE_SDL_FUNCTIONS(VORKLE_SDL_RESOLVE)
+#undef VORKLE_SDL_RESOLVE
+  if (!Ok) {
+    const char* Reason = dlerror();
+    ErrorText = Reason ? Reason : "libSDL2-2.0.so.0 cannot be loaded";
+    return false;
+  }
+  Loaded = true;
+  return true;
+}
+
+// The library's functions; valid once LoadSdl succeeded.
+const TSdlApi& Sdl() { return SdlApi; }
 
 // The device format: what every sound is converted to before it plays.
 constexpr int DeviceRate = 44100;
@@ -55,9 +110,9 @@ void FillDevice(void* /*User*/, Uint8* Stream, int Len) {
 
 bool OpenDevice(TOutput& o, std::string& ErrorText) {
   // The program handles its own signals; the audio subsystem must not take them.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    ErrorText = SDL_GetError();
+  Sdl().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (Sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    ErrorText = Sdl().SDL_GetError();
     return false;
   }
   SDL_AudioSpec Want{};
@@ -67,56 +122,56 @@ bool OpenDevice(TOutput& o, std::string& ErrorText) {
   Want.samples = DeviceFrames;
   Want.callback = FillDevice;
   SDL_AudioSpec Have{};
-  o.Device = SDL_OpenAudioDevice(nullptr, 0, &Want, &Have, 0);
+  o.Device = Sdl().SDL_OpenAudioDevice(nullptr, 0, &Want, &Have, 0);
   if (o.Device == 0) {
-    ErrorText = SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    ErrorText = Sdl().SDL_GetError();
+    Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  SDL_PauseAudioDevice(o.Device, 0);
+  Sdl().SDL_PauseAudioDevice(o.Device, 0);
   return true;
 }
 
 // The image's samples in the device format; false with the reason when SDL cannot read it.
 bool ConvertImage(const void* Image, size_t Size, std::vector<uint8_t>& Samples, std::string& ErrorText) {
   // The image may carry a wrong RIFF size or a data chunk cut short: play what is there.
-  SDL_SetHint(SDL_HINT_WAVE_RIFF_CHUNK_SIZE, "maximum");
-  SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "dropblock");
-  SDL_SetHint(SDL_HINT_WAVE_FACT_CHUNK, "ignore");
-  SDL_RWops* Source = SDL_RWFromConstMem(Image, static_cast<int>(std::min<size_t>(Size, INT32_MAX)));
+  Sdl().SDL_SetHint(SDL_HINT_WAVE_RIFF_CHUNK_SIZE, "maximum");
+  Sdl().SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "dropblock");
+  Sdl().SDL_SetHint(SDL_HINT_WAVE_FACT_CHUNK, "ignore");
+  SDL_RWops* Source = Sdl().SDL_RWFromConstMem(Image, static_cast<int>(std::min<size_t>(Size, INT32_MAX)));
   SDL_AudioSpec Spec{};
   Uint8* Buffer = nullptr;
   Uint32 Length = 0;
-  if (Source == nullptr || SDL_LoadWAV_RW(Source, 1, &Spec, &Buffer, &Length) == nullptr) {
-    ErrorText = SDL_GetError();
+  if (Source == nullptr || Sdl().SDL_LoadWAV_RW(Source, 1, &Spec, &Buffer, &Length) == nullptr) {
+    ErrorText = Sdl().SDL_GetError();
     return false;
   }
   bool Ok = true;
   if (Spec.format == DeviceFormat && Spec.channels == DeviceChannels && Spec.freq == DeviceRate) {
     Samples.assign(Buffer, Buffer + Length);
   } else if (SDL_AudioStream* Stream =
-                 SDL_NewAudioStream(Spec.format, Spec.channels, Spec.freq, DeviceFormat, DeviceChannels, DeviceRate)) {
-    Ok = SDL_AudioStreamPut(Stream, Buffer, static_cast<int>(Length)) == 0 && SDL_AudioStreamFlush(Stream) == 0;
-    Samples.resize(Ok ? static_cast<size_t>(SDL_AudioStreamAvailable(Stream)) : 0);
+                 Sdl().SDL_NewAudioStream(Spec.format, Spec.channels, Spec.freq, DeviceFormat, DeviceChannels, DeviceRate)) {
+    Ok = Sdl().SDL_AudioStreamPut(Stream, Buffer, static_cast<int>(Length)) == 0 && Sdl().SDL_AudioStreamFlush(Stream) == 0;
+    Samples.resize(Ok ? static_cast<size_t>(Sdl().SDL_AudioStreamAvailable(Stream)) : 0);
     if (Ok && !Samples.empty())
       Samples.resize(static_cast<size_t>(
-          std::max(0, SDL_AudioStreamGet(Stream, Samples.data(), static_cast<int>(Samples.size())))));
-    SDL_FreeAudioStream(Stream);
+          std::max(0, Sdl().SDL_AudioStreamGet(Stream, Samples.data(), static_cast<int>(Samples.size())))));
+    Sdl().SDL_FreeAudioStream(Stream);
   } else {
     Ok = false;
   }
-  if (!Ok) ErrorText = SDL_GetError();
-  SDL_FreeWAV(Buffer);
+  if (!Ok) ErrorText = Sdl().SDL_GetError();
+  Sdl().SDL_FreeWAV(Buffer);
   return Ok;
 }
 
 // Hands Samples to the device in place of the sound that plays.
 void Replace(TOutput& o, std::vector<uint8_t>&& Samples) {
-  SDL_LockAudioDevice(o.Device);
+  Sdl().SDL_LockAudioDevice(o.Device);
   o.Samples.swap(Samples);
   o.Pos = 0;
   o.FirstSample.store(0, std::memory_order_relaxed);
-  SDL_UnlockAudioDevice(o.Device);
+  Sdl().SDL_UnlockAudioDevice(o.Device);
   // The previous sound's samples are freed here, outside the device lock.
 }
 
@@ -126,6 +181,10 @@ TSoundPlay PlayWaveImage(const void* Image, size_t Size, std::string& ErrorText)
   TOutput& o = Output();
   std::lock_guard Guard(o.Lock);
   if (o.State == dsFailed) return spDeviceFailed;
+  if (!LoadSdl(ErrorText)) {
+    o.State = dsFailed;
+    return spNoDevice;
+  }
   std::vector<uint8_t> Samples;
   if (!ConvertImage(Image, Size, Samples, ErrorText)) return spUnplayable;
   if (o.State == dsClosed) {
@@ -149,9 +208,9 @@ bool SoundPlaying() {
   TOutput& o = Output();
   std::lock_guard Guard(o.Lock);
   if (o.State != dsOpen) return false;
-  SDL_LockAudioDevice(o.Device);
+  Sdl().SDL_LockAudioDevice(o.Device);
   const bool Playing = o.Pos < o.Samples.size();
-  SDL_UnlockAudioDevice(o.Device);
+  Sdl().SDL_UnlockAudioDevice(o.Device);
   return Playing;
 }
 
@@ -159,8 +218,8 @@ void CloseSoundOutput() {
   TOutput& o = Output();
   std::lock_guard Guard(o.Lock);
   if (o.State == dsOpen) {
-    SDL_CloseAudioDevice(o.Device);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    Sdl().SDL_CloseAudioDevice(o.Device);
+    Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
     o.Device = 0;
     o.Samples.clear();
     o.Pos = 0;

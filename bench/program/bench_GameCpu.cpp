@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -124,7 +125,7 @@ struct TContenders {
   std::string Error;
 };
 
-TContenders Prepare(TXSession& Session) {
+TContenders PrepareContenders(TXSession& Session) {
   TContenders C;
   if (!Session.Ok()) {
     C.Error = Session.Error();
@@ -148,6 +149,34 @@ TContenders Prepare(TXSession& Session) {
   return C;
 }
 
+// The contenders, or none when the session or the program's first run failed (the benchmark
+// then reports the error).
+std::optional<TContenders> Prepare(benchmark::State& State, TXSession& Session) {
+  TContenders C = PrepareContenders(Session);
+  if (C.Error.empty()) return C;
+  State.SkipWithError(C.Error.c_str());
+  return std::nullopt;
+}
+
+// CPU seconds summed over the iterations.
+struct TCpuTotals {
+  double Program = 0, Reference = 0, Minimal = 0, Bare = 0, Elapsed = 0;
+};
+
+double Ratio(double A, double B) { return B > 0 ? A / B : 0; }
+
+// The counters of every CPU benchmark; Periods is the number of measured periods per iteration
+// (the minimal window and the bare loop run in each).
+void ReportCpu(benchmark::State& State, const TCpuTotals& T, double Periods, const char* MinimalCounter) {
+  const double N = static_cast<double>(State.iterations());
+  State.counters["period_s"] = T.Elapsed / (Periods * N);
+  State.counters["program_cpu_ms"] = T.Program / N * 1000;
+  State.counters["reference_cpu_ms"] = T.Reference / N * 1000;
+  State.counters["cpu_ratio"] = Ratio(T.Program, T.Reference);
+  State.counters[MinimalCounter] = T.Minimal / (Periods * N) * 1000;
+  State.counters["bare_loop_cpu_ms"] = T.Bare / (Periods * N) * 1000;
+}
+
 // One program with a running game in its active window over one period: its CPU seconds,
 // or an error. The minimal window with its 250 ms timer runs over the same period.
 struct TGameRun {
@@ -166,7 +195,7 @@ TGameRun MeasureRunningGame(TXSession& Session, const TContenders& C, const std:
   if (!Minimal.Shown.Win || !P.Shown.Win || !Activate(Session, P.Shown.Win)) {
     Run.Error = "the windows did not appear or " + Argv[0] + " could not be activated";
   } else {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // start-up work done
     const uint64_t Idle = PictureHash(Session.Dpy(), P.Shown.Win);
     Session.Run({"xdotool", "key", "--clearmodifiers", "ctrl+n"}, 10);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -194,17 +223,14 @@ TGameRun MeasureRunningGame(TXSession& Session, const TContenders& C, const std:
   return Run;
 }
 
-double Ratio(double A, double B) { return B > 0 ? A / B : 0; }
-
 void BM_RunningGameCpu(benchmark::State& State) {
   const double Seconds = EnvSeconds("VORKLE_BENCH_CPU_SECONDS", 60);
   TXSession Session;
-  const TContenders C = Prepare(Session);
-  if (!C.Error.empty()) {
-    State.SkipWithError(C.Error.c_str());
-    return;
-  }
-  double Program = 0, Reference = 0, Minimal = 0, Bare = 0, ProgramServer = 0, ReferenceServer = 0, Elapsed = 0;
+  const std::optional<TContenders> Prepared = Prepare(State, Session);
+  if (!Prepared) return;
+  const TContenders& C = *Prepared;
+  TCpuTotals T;
+  double ProgramServer = 0, ReferenceServer = 0;
   bool ProgramFirst = true;
   for (auto _ : State) {
     TGameRun A, B;
@@ -221,23 +247,18 @@ void BM_RunningGameCpu(benchmark::State& State) {
       return;
     }
     State.SetIterationTime(A.Elapsed);
-    Program += A.Cpu;
-    Reference += B.Cpu;
-    Minimal += A.MinimalCpu + B.MinimalCpu;
-    Bare += A.Bare.CpuSeconds + B.Bare.CpuSeconds;
+    T.Program += A.Cpu;
+    T.Reference += B.Cpu;
+    T.Minimal += A.MinimalCpu + B.MinimalCpu;
+    T.Bare += A.Bare.CpuSeconds + B.Bare.CpuSeconds;
+    T.Elapsed += A.Elapsed + B.Elapsed;
     ProgramServer += A.ServerCpu;
     ReferenceServer += B.ServerCpu;
-    Elapsed += A.Elapsed;
   }
+  ReportCpu(State, T, 2, "minimal_qt_timer_cpu_ms");
   const double N = static_cast<double>(State.iterations());
-  State.counters["period_s"] = Elapsed / N;
-  State.counters["program_cpu_ms"] = Program / N * 1000;
-  State.counters["reference_cpu_ms"] = Reference / N * 1000;
-  State.counters["cpu_ratio"] = Ratio(Program, Reference);
   State.counters["xserver_cpu_ms_program"] = ProgramServer / N * 1000;
   State.counters["xserver_cpu_ms_reference"] = ReferenceServer / N * 1000;
-  State.counters["minimal_qt_timer_cpu_ms"] = Minimal / (2 * N) * 1000;
-  State.counters["bare_loop_cpu_ms"] = Bare / (2 * N) * 1000;
 }
 
 // No game, the window active: program and reference one after the other, each alone with
@@ -245,14 +266,13 @@ void BM_RunningGameCpu(benchmark::State& State) {
 void BM_IdleCpuActive(benchmark::State& State) {
   const double Seconds = EnvSeconds("VORKLE_BENCH_CPU_SECONDS", 60);
   TXSession Session;
-  const TContenders C = Prepare(Session);
-  if (!C.Error.empty()) {
-    State.SkipWithError(C.Error.c_str());
-    return;
-  }
-  double Cpu[2] = {0, 0}, Minimal = 0, Bare = 0, Elapsed = 0;
+  const std::optional<TContenders> Prepared = Prepare(State, Session);
+  if (!Prepared) return;
+  const TContenders& C = *Prepared;
+  TCpuTotals T;
   bool ProgramFirst = true;
   for (auto _ : State) {
+    const double ElapsedBefore = T.Elapsed;
     for (int Turn = 0; Turn < 2; ++Turn) {
       const int Which = (Turn == 0) == ProgramFirst ? 0 : 1;  // 0: program, 1: reference
       const auto& Argv = Which == 0 ? C.Program : C.Reference;
@@ -266,10 +286,10 @@ void BM_IdleCpuActive(benchmark::State& State) {
         const TPeriod Period = MeasurePeriod(Session, {P.Pid, Idle.Pid}, Seconds);
         if (Session.ActiveWindow() != P.Shown.Win) Error = Argv[0] + " lost the focus during the measurement";
         if (!Period.Ok) Error = "cannot read the CPU time of the processes";
-        Cpu[Which] += Period.Cpu[0];
-        Minimal += Period.Cpu[1];
-        Bare += Period.Bare.CpuSeconds;
-        Elapsed += Period.Elapsed;
+        (Which == 0 ? T.Program : T.Reference) += Period.Cpu[0];
+        T.Minimal += Period.Cpu[1];
+        T.Bare += Period.Bare.CpuSeconds;
+        T.Elapsed += Period.Elapsed;
       }
       Stop(Session, P);
       Stop(Session, Idle);
@@ -279,15 +299,9 @@ void BM_IdleCpuActive(benchmark::State& State) {
       }
     }
     ProgramFirst = !ProgramFirst;
-    State.SetIterationTime(Elapsed / 2);
+    State.SetIterationTime((T.Elapsed - ElapsedBefore) / 2);
   }
-  const double N = static_cast<double>(State.iterations());
-  State.counters["period_s"] = Elapsed / (2 * N);
-  State.counters["program_cpu_ms"] = Cpu[0] / N * 1000;
-  State.counters["reference_cpu_ms"] = Cpu[1] / N * 1000;
-  State.counters["cpu_ratio"] = Ratio(Cpu[0], Cpu[1]);
-  State.counters["minimal_idle_cpu_ms"] = Minimal / (2 * N) * 1000;
-  State.counters["bare_loop_cpu_ms"] = Bare / (2 * N) * 1000;
+  ReportCpu(State, T, 2, "minimal_idle_cpu_ms");
 }
 
 // No game, both windows inactive (the minimal window has the focus): both measured over the
@@ -295,12 +309,10 @@ void BM_IdleCpuActive(benchmark::State& State) {
 void BM_IdleCpuInactive(benchmark::State& State) {
   const double Seconds = EnvSeconds("VORKLE_BENCH_CPU_SECONDS", 60);
   TXSession Session;
-  const TContenders C = Prepare(Session);
-  if (!C.Error.empty()) {
-    State.SkipWithError(C.Error.c_str());
-    return;
-  }
-  double Program = 0, Reference = 0, Minimal = 0, Bare = 0, Elapsed = 0;
+  const std::optional<TContenders> Prepared = Prepare(State, Session);
+  if (!Prepared) return;
+  const TContenders& C = *Prepared;
+  TCpuTotals T;
   for (auto _ : State) {
     const TShownProgram P = StartShown(Session, C.Program, ProgramTitle);
     const TShownProgram R = StartShown(Session, C.Reference, ProgramTitle);
@@ -313,11 +325,11 @@ void BM_IdleCpuInactive(benchmark::State& State) {
       const TPeriod Period = MeasurePeriod(Session, {P.Pid, R.Pid, Idle.Pid}, Seconds);
       if (Session.ActiveWindow() != Idle.Shown.Win) Error = "the minimal window lost the focus";
       if (!Period.Ok) Error = "cannot read the CPU time of the processes";
-      Program += Period.Cpu[0];
-      Reference += Period.Cpu[1];
-      Minimal += Period.Cpu[2];
-      Bare += Period.Bare.CpuSeconds;
-      Elapsed += Period.Elapsed;
+      T.Program += Period.Cpu[0];
+      T.Reference += Period.Cpu[1];
+      T.Minimal += Period.Cpu[2];
+      T.Bare += Period.Bare.CpuSeconds;
+      T.Elapsed += Period.Elapsed;
       State.SetIterationTime(Period.Elapsed);
     }
     Stop(Session, Idle);
@@ -328,13 +340,7 @@ void BM_IdleCpuInactive(benchmark::State& State) {
       return;
     }
   }
-  const double N = static_cast<double>(State.iterations());
-  State.counters["period_s"] = Elapsed / N;
-  State.counters["program_cpu_ms"] = Program / N * 1000;
-  State.counters["reference_cpu_ms"] = Reference / N * 1000;
-  State.counters["cpu_ratio"] = Ratio(Program, Reference);
-  State.counters["minimal_idle_cpu_ms"] = Minimal / N * 1000;
-  State.counters["bare_loop_cpu_ms"] = Bare / N * 1000;
+  ReportCpu(State, T, 1, "minimal_idle_cpu_ms");
 }
 
 }  // namespace

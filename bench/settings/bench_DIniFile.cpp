@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/settings/uInihHandlers.h"
 #include "settings/uDIniFile.h"
 
 namespace {
@@ -76,34 +77,16 @@ void BM_Load(benchmark::State& State) {
 }
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 
-int CountHandler(void* User, const char*, const char*, const char*) {
-  ++*static_cast<int*>(User);
-  return 1;
-}
-
 void BM_InihParse(benchmark::State& State) {
   const std::string& file = SampleFile();
   for (auto _ : State) {
-    int count = 0;
+    int64_t count = 0;
     ini_parse(file.c_str(), CountHandler, &count);
     if (count != Sections * Keys) State.SkipWithError("inih did not see every key");
   }
   State.SetBytesProcessed(State.iterations() * static_cast<int64_t>(std::filesystem::file_size(file)));
 }
 BENCHMARK(BM_InihParse)->Unit(benchmark::kMillisecond);
-
-struct TStoredSection {
-  std::string Name;
-  std::vector<std::pair<std::string, std::string>> Keys;
-};
-
-// inih reports the section of every key; a new section starts when that name changes.
-int StoreHandler(void* User, const char* Section, const char* Name, const char* Value) {
-  auto& sections = *static_cast<std::vector<TStoredSection>*>(User);
-  if (sections.empty() || std::strcmp(sections.back().Name.c_str(), Section) != 0) sections.push_back({Section, {}});
-  sections.back().Keys.emplace_back(Name, Value);
-  return 1;
-}
 
 void BM_InihParseStore(benchmark::State& State) {
   const std::string& file = SampleFile();

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/settings/uInihHandlers.h"
 #include "settings/uDIniFile.h"
 
 namespace {
@@ -27,24 +28,6 @@ int64_t PageFaults() {
   rusage Usage{};
   getrusage(RUSAGE_THREAD, &Usage);
   return Usage.ru_minflt + Usage.ru_majflt;
-}
-
-int CountHandler(void* User, const char*, const char*, const char*) {
-  ++*static_cast<int64_t*>(User);
-  return 1;
-}
-
-struct TStoredSection {
-  std::string Name;
-  std::vector<std::pair<std::string, std::string>> Keys;
-};
-
-// inih reports the section of every key; a new section starts when that name changes.
-int StoreHandler(void* User, const char* Section, const char* Name, const char* Value) {
-  auto& Sections = *static_cast<std::vector<TStoredSection>*>(User);
-  if (Sections.empty() || std::strcmp(Sections.back().Name.c_str(), Section) != 0) Sections.push_back({Section, {}});
-  Sections.back().Keys.emplace_back(Name, Value);
-  return 1;
 }
 
 }  // namespace
