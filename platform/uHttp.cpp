@@ -1,7 +1,6 @@
 #include "platform/uHttp.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,44 +8,16 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "platform/uEnvironment.h"
 #include "platform/uFileIO.h"
 
 namespace {
 
-// libcurl is opened on the first transfer, not when the program starts: transfers are rare
-// (the update check), and the library with its TLS and authentication libraries would add
-// megabytes of memory and milliseconds of loading to every start.
-struct TCurlApi {
-  decltype(&curl_global_init) GlobalInit = nullptr;
-  decltype(&curl_easy_init) Init = nullptr;
-  decltype(&curl_easy_setopt) SetOpt = nullptr;
-  decltype(&curl_easy_perform) Perform = nullptr;
-  decltype(&curl_easy_cleanup) Cleanup = nullptr;
-  decltype(&curl_easy_strerror) StrError = nullptr;
-};
-
-template <class F>
-bool Resolve(void* Library, const char* Name, F& Function) {
-  Function = reinterpret_cast<F>(dlsym(Library, Name));
-  return Function != nullptr;
-}
-
-// The library's functions, initialised once; null when it cannot be loaded.
-const TCurlApi* CurlApi() {
-  static const TCurlApi* const Api = []() -> const TCurlApi* {
-    void* Library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-    if (!Library) return nullptr;
-    static TCurlApi A;
-    if (!Resolve(Library, "curl_global_init", A.GlobalInit) || !Resolve(Library, "curl_easy_init", A.Init) ||
-        !Resolve(Library, "curl_easy_setopt", A.SetOpt) || !Resolve(Library, "curl_easy_perform", A.Perform) ||
-        !Resolve(Library, "curl_easy_cleanup", A.Cleanup) || !Resolve(Library, "curl_easy_strerror", A.StrError))
-      return nullptr;
-    A.GlobalInit(CURL_GLOBAL_DEFAULT);
-    return &A;
-  }();
-  return Api;
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 struct TSink {
@@ -79,15 +50,14 @@ size_t WriteBody(char* Data, size_t Size, size_t Count, void* User) {
 }
 
 struct TCurlDeleter {
-  void operator()(CURL* Handle) const { CurlApi()->Cleanup(Handle); }
+  void operator()(CURL* Handle) const { curl_easy_cleanup(Handle); }
 };
 
 }  // namespace
 
 std::string HttpGetToFile(const std::string& Address, const std::string& FileName, const THttpLimits& Limits) {
-  const TCurlApi* Api = CurlApi();
-  if (!Api) return "The HTTP client could not be started.";
-  std::unique_ptr<CURL, TCurlDeleter> curl(Api->Init());
+  GlobalInit();
+  std::unique_ptr<CURL, TCurlDeleter> curl(curl_easy_init());
   if (!curl) return "The HTTP client could not be started.";
   // The body goes to a new file beside the target.
   std::string part = FileName + ".XXXXXX";
@@ -98,22 +68,22 @@ std::string HttpGetToFile(const std::string& Address, const std::string& FileNam
 
   char error[CURL_ERROR_SIZE] = {};
   CURL* h = curl.get();
-  Api->SetOpt(h, CURLOPT_URL, Address.c_str());
-  Api->SetOpt(h, CURLOPT_ERRORBUFFER, error);
-  Api->SetOpt(h, CURLOPT_NOSIGNAL, 1L);
-  Api->SetOpt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  Api->SetOpt(h, CURLOPT_MAXREDIRS, 5L);
-  Api->SetOpt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  Api->SetOpt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  Api->SetOpt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-  Api->SetOpt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-  Api->SetOpt(h, CURLOPT_FAILONERROR, 1L);
-  Api->SetOpt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(Limits.ConnectTimeoutMs));
-  Api->SetOpt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(Limits.TotalTimeoutMs));
-  Api->SetOpt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(Limits.MaxBodyBytes));
-  Api->SetOpt(h, CURLOPT_WRITEFUNCTION, WriteBody);
-  Api->SetOpt(h, CURLOPT_WRITEDATA, &sink);
-  const CURLcode code = Api->Perform(h);
+  curl_easy_setopt(h, CURLOPT_URL, Address.c_str());
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error);
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(Limits.ConnectTimeoutMs));
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(Limits.TotalTimeoutMs));
+  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(Limits.MaxBodyBytes));
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, WriteBody);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+  const CURLcode code = curl_easy_perform(h);
 
   std::string failure;
   if (sink.TooLarge || code == CURLE_FILESIZE_EXCEEDED)
@@ -121,7 +91,7 @@ std::string HttpGetToFile(const std::string& Address, const std::string& FileNam
   else if (sink.WriteError != 0)
     failure = SystemMessageText(sink.WriteError) + ": " + FileName;
   else if (code != CURLE_OK)
-    failure = error[0] != '\0' ? error : Api->StrError(code);
+    failure = error[0] != '\0' ? error : curl_easy_strerror(code);
   if (failure.empty() && ::fsync(sink.Fd) != 0) failure = SystemMessageText(errno) + ": " + FileName;
   ::close(sink.Fd);
   if (failure.empty()) {
