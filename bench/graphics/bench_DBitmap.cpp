@@ -4,6 +4,7 @@
 #include <pixman.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -27,13 +28,19 @@ void SetBytes(benchmark::State& State, size_t BytesPerIteration) {
   State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * BytesPerIteration));
 }
 
-// Runs Effect and its Floor alternately on the same memory; the iteration time is the
+// Runs Effect and its floors alternately on the same memory; the iteration time is the
 // effect's CPU time (of this thread, which other processes on a busy machine do not add to).
-// floor_ms is the floor's mean CPU time and effect_per_floor the ratio: an operation cannot
-// move its bytes faster than its floor, so a ratio below 0.95 means a wrong floor.
-template <class TEffectFn, class TFloorFn>
-void VersusFloor(benchmark::State& State, TEffectFn&& Effect, TFloorFn&& Floor) {
+// Each iteration's floor is the fastest of the given floors (candidates that move the same
+// bytes). floor_ms is the floor's mean CPU time and effect_per_floor the ratio: an operation
+// cannot move its bytes faster than its floor, so a ratio below 0.95 means a wrong floor.
+template <class TEffectFn, class... TFloorFn>
+void VersusFloor(benchmark::State& State, TEffectFn&& Effect, TFloorFn&&... Floors) {
+  // Each timed run follows an untimed run of the same work, so that every operation meets the
+  // cache as its own previous pass left it (as in a loop of that operation alone), not as the
+  // other operation left it: glibc's non-temporal stores, for one, evict the block.
   const auto Time = [](auto& Work) {
+    Work();
+    benchmark::ClobberMemory();
     timespec Start, End;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Start);
     Work();
@@ -43,7 +50,7 @@ void VersusFloor(benchmark::State& State, TEffectFn&& Effect, TFloorFn&& Floor) 
   };
   double EffectSeconds = 0, FloorSeconds = 0;
   for (auto _ : State) {
-    FloorSeconds += Time(Floor);
+    FloorSeconds += std::min({Time(Floors)...});
     const double Seconds = Time(Effect);
     EffectSeconds += Seconds;
     State.SetIterationTime(Seconds);
@@ -57,21 +64,24 @@ uint32_t* PixelsOf(TDBitmap& B) { return &B.GLData()->L; }
 
 // --- The bitmap's operations, each next to its floor ---
 
-// Bar: the copy effect next to memset, every other effect next to the in-place
-// read-modify-write.
+// Bar: the copy effect next to memset and a store loop, every other effect next to the
+// in-place read-modify-write.
 void Bar_Effect(benchmark::State& State) {
   const TEffect Effect = static_cast<TEffect>(State.range(0));
   TDBitmap B;
   FillPattern(B);
   uint32_t* P = PixelsOf(B);
-  VersusFloor(
-      State, [&] { B.Bar(0x5A3C1E, Effect); },
-      [&] { Effect == ef16 ? FloorFill(P, Pixels) : FloorReadModifyWrite(P, Pixels); });
+  if (Effect == ef16)
+    VersusFloor(
+        State, [&] { B.Bar(0x5A3C1E, Effect); }, [&] { FloorFill(P, Pixels); }, [&] { FloorStoreLoop(P, Pixels); },
+        [&] { FloorRepStore(P, Pixels); });
+  else
+    VersusFloor(State, [&] { B.Bar(0x5A3C1E, Effect); }, [&] { FloorReadModifyWrite(P, Pixels); });
   State.SetLabel(std::string(EffectNames[Effect]));
 }
 
-// Bmp: the copy effect next to memcpy, every other effect next to reading the source and
-// reading and writing the destination.
+// Bmp: the copy effect next to memcpy and a copy loop, every other effect next to reading the
+// source and reading and writing the destination.
 void Bmp_Effect(benchmark::State& State) {
   const TEffect Effect = static_cast<TEffect>(State.range(0));
   TDBitmap S, D;
@@ -79,13 +89,16 @@ void Bmp_Effect(benchmark::State& State) {
   FillPattern(D);
   uint32_t* DP = PixelsOf(D);
   const uint32_t* SP = PixelsOf(S);
-  VersusFloor(
-      State, [&] { D.Bmp(0, 0, &S, Effect); },
-      [&] { Effect == ef16 ? FloorCopy(DP, SP, Pixels) : FloorReadSourceModifyDest(DP, SP, Pixels); });
+  if (Effect == ef16)
+    VersusFloor(
+        State, [&] { D.Bmp(0, 0, &S, Effect); }, [&] { FloorCopy(DP, SP, Pixels); },
+        [&] { FloorCopyLoop(DP, SP, Pixels); });
+  else
+    VersusFloor(State, [&] { D.Bmp(0, 0, &S, Effect); }, [&] { FloorReadSourceModifyDest(DP, SP, Pixels); });
   State.SetLabel(std::string(EffectNames[Effect]));
 }
 
-// A gradient written over the whole picture: next to memset.
+// A gradient written over the whole picture: next to memset and a store loop.
 void GenerateRGB_Fade2x(benchmark::State& State) {
   RandSeed(1);
   TDBitmap B;
@@ -93,11 +106,11 @@ void GenerateRGB_Fade2x(benchmark::State& State) {
   uint32_t* P = PixelsOf(B);
   VersusFloor(
       State, [&] { B.GenerateRGB(gfFade2x, {0xFFE6D6, 0x603020, 0xC0C0FF, 0x204060}, ef16, nullptr); },
-      [&] { FloorFill(P, Pixels); });
+      [&] { FloorFill(P, Pixels); }, [&] { FloorStoreLoop(P, Pixels); });
 }
 
-// The window background: a gradient written, then a texture blended over it; next to memset
-// followed by the in-place read-modify-write.
+// The window background: a gradient written, then a texture blended over it; next to a fill
+// (memset or a store loop) followed by the in-place read-modify-write.
 void FormBitmap_FullHD(benchmark::State& State) {
   RandSeed(1);
   TDBitmap B;
@@ -107,6 +120,10 @@ void FormBitmap_FullHD(benchmark::State& State) {
       State, [&] { B.FormBitmap(0x9CB4C8); },
       [&] {
         FloorFill(P, Pixels);
+        FloorReadModifyWrite(P, Pixels);
+      },
+      [&] {
+        FloorStoreLoop(P, Pixels);
         FloorReadModifyWrite(P, Pixels);
       });
 }
@@ -123,7 +140,7 @@ void Resize_To640x360(benchmark::State& State) {
       State, [&] { D.Resize(640, 360, nullptr, &S); },
       [&] {
         Sink += FloorRead(SP, Pixels);
-        FloorFill(DP, size_t{640} * 360);
+        FloorStoreLoop(DP, size_t{640} * 360);
       });
   benchmark::DoNotOptimize(Sink);
 }
@@ -198,8 +215,8 @@ void Pixman_Downscale(benchmark::State& State) {
 }
 
 // Every effect of both loops: copy, the weighted blends (one quarter, half, three quarters),
-// the arithmetic ones.
-const std::vector<int64_t> AllLoopEffects = {ef16, ef04, ef08, ef12, efAdd, efSub, efAdd127, efSub127, efXor, efNeg, efDif};
+// the arithmetic ones (efDif, like ef00, leaves rectangles unchanged).
+const std::vector<int64_t> AllLoopEffects = {ef16, ef04, ef08, ef12, efAdd, efSub, efAdd127, efSub127, efXor, efNeg};
 
 }  // namespace
 
