@@ -80,7 +80,7 @@ struct TShownProgram {
 TShownProgram StartShown(TXSession& Session, const std::vector<std::string>& Argv, const std::string& Title) {
   TShownProgram P;
   P.Pid = Session.Start(Argv);
-  if (P.Pid > 0) P.Shown = WaitForPaintedWindow(Session, P.Pid, Title, 30);
+  if (P.Pid > 0) P.Shown = WaitForPaintedWindow(Session, P.Pid, Title, 60);
   return P;
 }
 
@@ -100,19 +100,25 @@ struct TPeriod {
 
 TPeriod MeasurePeriod(TXSession& Session, const std::vector<pid_t>& Pids, double Seconds) {
   TPeriod P;
-  std::vector<double> Before;
-  for (const pid_t Pid : Pids) Before.push_back(ProcessCpuSeconds(Pid));
-  const double ServerBefore = ProcessCpuSeconds(Session.ServerPid());
+  std::vector<TCpuMeter> Meters;
+  for (const pid_t Pid : Pids) Meters.emplace_back(Pid);
+  TCpuMeter Server(Session.ServerPid());
   const double Begin = MonotonicSeconds();
   auto Loop = std::async(std::launch::async, BareSleepLoop, Seconds);
+  // Threads of the toolkit's pool end after some idle seconds: sample while the period runs.
+  while (Loop.wait_for(std::chrono::milliseconds(250)) != std::future_status::ready) {
+    for (TCpuMeter& Meter : Meters) Meter.Sample();
+    Server.Sample();
+  }
   P.Bare = Loop.get();
   P.Elapsed = MonotonicSeconds() - Begin;
-  for (size_t i = 0; i < Pids.size(); ++i) {
-    const double After = ProcessCpuSeconds(Pids[i]);
-    P.Ok = P.Ok && Before[i] >= 0 && After >= 0;
-    P.Cpu.push_back(After - Before[i]);
+  for (TCpuMeter& Meter : Meters) {
+    Meter.Sample();
+    P.Ok = P.Ok && Meter.Seconds() >= 0;
+    P.Cpu.push_back(Meter.Seconds());
   }
-  P.ServerCpu = ProcessCpuSeconds(Session.ServerPid()) - ServerBefore;
+  Server.Sample();
+  P.ServerCpu = Server.Seconds();
   return P;
 }
 
@@ -139,7 +145,7 @@ TContenders PrepareContenders(TXSession& Session) {
   const TShownProgram First = StartShown(Session, C.Program, ProgramTitle);
   rusage Usage{};
   if (First.Shown.Win) Session.CloseWindow(First.Shown.Win);
-  if (!First.Shown.Win || !Session.WaitExit(First.Pid, 10, Usage)) {
+  if (!First.Shown.Win || !Session.WaitExit(First.Pid, 30, Usage)) {
     C.Error = "the program did not show its window and close again";
     return C;
   }

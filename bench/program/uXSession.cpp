@@ -399,15 +399,42 @@ double ProcessCpuSeconds(pid_t Pid) {
   return static_cast<double>(Ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-int64_t MainThreadWakeups(pid_t Pid) {
-  std::stringstream Lines(ReadProc("/proc/" + std::to_string(Pid) + "/status"));
-  const std::string Key = "voluntary_ctxt_switches:";
-  for (std::string Line; std::getline(Lines, Line);) {
-    int64_t Value = 0;
-    if (Line.rfind(Key, 0) == 0 && ParseInt(std::string_view(Line).substr(Key.size()), Value))
-      return Value;
+namespace {
+
+// Each thread's nanoseconds on the CPU so far; false when the process cannot be read.
+bool ThreadNanoseconds(pid_t Pid, std::map<int64_t, int64_t>& Threads) {
+  std::error_code Error;
+  Threads.clear();
+  for (const auto& Task : std::filesystem::directory_iterator("/proc/" + std::to_string(Pid) + "/task", Error)) {
+    int64_t Id = 0, Value = 0;
+    if (!ParseInt(Task.path().filename().string(), Id)) continue;
+    if (ParseInt(ReadProc(Task.path().string() + "/schedstat"), Value)) Threads[Id] = Value;
   }
-  return -1;
+  return !Error && !Threads.empty();
+}
+
+}  // namespace
+
+TCpuMeter::TCpuMeter(pid_t Pid) : FPid(Pid) {
+  std::map<int64_t, int64_t> Threads;
+  FOk = ThreadNanoseconds(Pid, Threads);
+  for (const auto& [Id, Value] : Threads) FThreads[Id] = {Value, Value};
+}
+
+void TCpuMeter::Sample() {
+  std::map<int64_t, int64_t> Threads;
+  if (!ThreadNanoseconds(FPid, Threads)) return;
+  for (const auto& [Id, Value] : Threads) {
+    auto [It, New] = FThreads.try_emplace(Id, 0, Value);
+    if (!New) It->second.second = Value;
+  }
+}
+
+double TCpuMeter::Seconds() const {
+  if (!FOk) return -1;
+  int64_t Nanoseconds = 0;
+  for (const auto& [Id, Values] : FThreads) Nanoseconds += Values.second - Values.first;
+  return static_cast<double>(Nanoseconds) * 1e-9;
 }
 
 double MonotonicSeconds() {

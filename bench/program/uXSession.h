@@ -8,6 +8,8 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -74,8 +76,24 @@ uint64_t PictureHash(Display* Dpy, Window Win);
 // statistics, else from the user and system clock ticks; -1 when it cannot be read. Threads
 // that have ended are not counted by the first form: take both readings while it runs.
 double ProcessCpuSeconds(pid_t Pid);
-// Voluntary context switches of the process's main thread so far (its wake-ups), -1 if unknown.
-int64_t MainThreadWakeups(pid_t Pid);
+// CPU time of a process over a period, from its threads' scheduler statistics (nanoseconds):
+// every thread counts from its value at the first sample (zero for a thread started later) to
+// its value at its last sample, so a thread that ends during the period keeps what it used up
+// to the last sample before its end instead of vanishing from the sum. Sample often (every
+// 250 ms) when threads may end.
+class TCpuMeter {
+ public:
+  explicit TCpuMeter(pid_t Pid);  // takes the first sample
+  void Sample();
+  // CPU seconds from the first to the last sample; -1 when the first sample failed.
+  double Seconds() const;
+
+ private:
+  pid_t FPid;
+  bool FOk = false;
+  std::map<int64_t, std::pair<int64_t, int64_t>> FThreads;  // thread: first and last value
+};
+
 // Seconds on the monotonic clock.
 double MonotonicSeconds();
 // The value of an environment variable as a positive number, or Default.
