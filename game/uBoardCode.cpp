@@ -16,7 +16,7 @@ constexpr size_t SetLength = 3;
 constexpr size_t SeedLength = 8;
 constexpr size_t CheckLength = 3;
 constexpr size_t DealLength = SeedLength + CheckLength;
-static_assert(uint64_t{1} << (5 * SeedLength) == DealSeedCount, "the seed fills its characters");
+static_assert(uint64_t{1} << (5 * SeedLength) == DealSeedCount, "a deal seed fills its characters");
 static_assert(5 * SetLength == TCubeSetId::Bits, "the set identifier fills its characters");
 static_assert(MaxBoardSide == 64, "the size takes two digits a side and fits 12 bits");
 static_assert(MaxBoardCodeLength == 2 + 1 + 2 + 1 + SetLength + 1 + DealLength);
@@ -67,7 +67,7 @@ std::array<uint8_t, CheckLength> CheckSymbols(const std::vector<uint8_t>& Messag
   return R;
 }
 
-// The symbols the check covers: the size as one 15-bit group, the set and the seed.
+// The symbols the check covers: the size as one 15-bit group, the set and the deal seed.
 std::vector<uint8_t> MessageSymbols(const TBoardCode& Code) {
   const uint32_t Size = static_cast<uint32_t>((Code.Width - 1) * MaxBoardSide + (Code.Height - 1));
   std::vector<uint8_t> Message;
