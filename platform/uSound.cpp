@@ -1,7 +1,6 @@
 #include "platform/uSound.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +11,7 @@
 
 #include "platform/uClock.h"
 #include "platform/uEnvironment.h"
+#include "platform/uSharedLibrary.h"
 
 namespace {
 
@@ -38,36 +38,20 @@ namespace {
   X(SDL_AudioStreamGet) \
   X(SDL_FreeAudioStream)
 
-struct TSdlApi {
-#define VORKLE_SDL_MEMBER(Name) decltype(&::Name) Name = nullptr;
-  VORKLE_SDL_FUNCTIONS(VORKLE_SDL_MEMBER)
-#undef VORKLE_SDL_MEMBER
-};
+VORKLE_LIBRARY_API(TSdlApi, VORKLE_SDL_FUNCTIONS)
 
-TSdlApi SdlApi;
+TLazyLibrary<TSdlApi> SdlLibrary("libSDL2-2.0.so.0");
+const TSdlApi* SdlApi = nullptr;
 
-// Opens the library once and takes its functions; false with the loader's reason when it
-// cannot. Called under the output's lock.
+// Opens the library on the first call; false with the loader's reason when it cannot. Called
+// under the output's lock.
 bool LoadSdl(std::string& ErrorText) {
-  static bool Loaded = false;
-  if (Loaded) return true;
-  void* Library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-  bool Ok = Library != nullptr;
-#define VORKLE_SDL_RESOLVE(Name) \
-  Ok = Ok && (SdlApi.Name = reinterpret_cast<decltype(SdlApi.Name)>(dlsym(Library, #Name))) != nullptr;
-  VORKLE_SDL_FUNCTIONS(VORKLE_SDL_RESOLVE)
-#undef VORKLE_SDL_RESOLVE
-  if (!Ok) {
-    const char* Reason = dlerror();
-    ErrorText = Reason ? Reason : "libSDL2-2.0.so.0 cannot be loaded";
-    return false;
-  }
-  Loaded = true;
-  return true;
+  SdlApi = SdlLibrary.Get(ErrorText);
+  return SdlApi != nullptr;
 }
 
 // The library's functions; valid once LoadSdl succeeded.
-const TSdlApi& Sdl() { return SdlApi; }
+const TSdlApi& Sdl() { return *SdlApi; }
 
 // The device format: what every sound is converted to before it plays.
 constexpr int DeviceRate = 44100;

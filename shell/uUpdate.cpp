@@ -8,6 +8,7 @@
 #include "messages/uMessages.h"
 #include "numbers/uInputFormat.h"
 #include "platform/gui/uGuiThread.h"
+#include "platform/uClock.h"
 #include "platform/uEnvironment.h"
 #include "platform/uFileIO.h"
 #include "shell/uAPI.h"
@@ -104,9 +105,12 @@ std::string DownloadFile(const std::string& Address, const std::string& FileName
 }
 
 std::string GetPublishedVersion(const std::string& WebAddress, const THttpLimits& Limits) {
+  // The limits hold for the whole check, preparing the download and loading the HTTP client included.
+  THttpLimits limits = Limits;
+  if (limits.StartNanoseconds == 0) limits.StartNanoseconds = ClockNanoseconds();
   const std::string address = VersionFileAddress(WebAddress);
   const std::string target = TempFolder() + std::string(VersionFileName);
-  return PublishedFromDownload(DownloadFile(address, target, Limits), target, address);
+  return PublishedFromDownload(DownloadFile(address, target, limits), target, address);
 }
 
 bool UpdateAddressConfigured() { return !ProjectInfo(piWeb).empty(); }

@@ -3,11 +3,13 @@
 # under test is built with the web address "http://update.vorkle.test/", a name that never
 # resolves; the test's own server on 127.0.0.1 is its HTTP proxy and publishes "version.txt":
 # newer (the download question; "Yes" opens the archive address), equal, older, "N/A", a "+"
-# suffix, a two-part version, 404, a server that never answers (the start waits at most 3 s)
-# and a 10 MB answer (refused, nothing kept).
-# Usage: update_e2e.sh <program with the test web address>. Exit 77 only without Xvfb.
+# suffix, a two-part version, 404, a server that never answers (the start waits at most 3 s),
+# a 10 MB answer (refused, nothing kept) and an HTTP library that cannot be loaded.
+# Usage: update_e2e.sh <program with the test web address> <folder with a stand-in libcurl.so.4
+# that has none of its functions>. Exit 77 only without Xvfb.
 set -u
 prog=${1:?program path}
+stub_curl=${2:?folder of the stand-in HTTP library}
 
 . "$(dirname "$0")/xsession.sh" update-e2e xdotool python3
 . "$(dirname "$0")/program_runs.sh"
@@ -109,3 +111,18 @@ warned=$(tail -n +$((mark_lines + 1)) "$log" | grep $'\tW\t' | cut -f1)
 held=$(( ($(date -d "$warned" +%s%3N) - $(date -d "$started" +%s%3N)) ))
 [ "$held" -le 3500 ] || fail "a server that never answers held the start for $held ms"
 echo "ok: a server that never answers held the start for $held ms"
+
+# The HTTP library is loaded on the first transfer: when it cannot be loaded, the check warns
+# with the loader's reason like any other failure, sends nothing, and the program runs on.
+echo ok >"$srv/mode"
+printf 1.2 >"$srv/version.txt"
+requests_before=$(wc -l <"$srv/requests")
+mark
+LD_LIBRARY_PATH=$stub_curl launch
+answer Warning Return "stand-in HTTP library"
+close_program "stand-in HTTP library"
+warning=$(new_entries W)
+echo "$warning" | grep -qF "The library libcurl.so.4 could not be loaded: " || fail "no clear warning without the HTTP library: $warning"
+echo "$warning" | grep -qF ", can not receive project version from '$address'!" || fail "the warning does not name the address: $warning"
+[ "$(wc -l <"$srv/requests")" -eq "$requests_before" ] || fail "a request was sent without the HTTP library"
+echo "ok: without the HTTP library the check warns: $warning"

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "files/uFiles.h"
+#include "platform/uClock.h"
 #include "platform/uEnvironment.h"
 #include "shell/uCommon.h"
 #include "shell/uNewThread.h"
@@ -150,6 +151,34 @@ TEST_F(UpdateTest, AServerThatNeverAnswersHoldsTheStartOnlyBriefly) {
   ASSERT_EQ(Presenter.Shown.size(), 1u);
   EXPECT_NE(Presenter.Shown[0].Text.find("'" + VersionAddress + "'"), std::string::npos);
   EXPECT_EQ(TempFiles(), std::vector<std::string>{});
+}
+
+// The limits count from the start of the check: time already spent (loading the HTTP library,
+// for one) is taken from the transfer's share, and a spent limit fails before any request.
+TEST_F(UpdateTest, TimeBeforeTheTransferCountsAgainstTheLimits) {
+  Server.Serve("/version.txt", httptest::TReply::Silent());
+  const struct {
+    const char* Name;
+    int64_t SpentMs;
+    std::chrono::milliseconds AtLeast, Below;
+    const char* Reason;
+  } cases[] = {
+      {"partly spent", 2000, std::chrono::milliseconds(700), std::chrono::milliseconds(2500), "timed out after"},
+      {"all spent", 2900, std::chrono::milliseconds(0), std::chrono::milliseconds(1500),
+       "before the transfer began"},
+  };
+  for (const auto& c : cases) {
+    Presenter.Shown.clear();
+    THttpLimits limits = StartupCheckLimits;
+    limits.StartNanoseconds = ClockNanoseconds() - c.SpentMs * 1000000;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(GetPublishedVersion(Web, limits), "?") << c.Name;
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, c.AtLeast) << c.Name;
+    EXPECT_LT(waited, c.Below) << c.Name;
+    ASSERT_EQ(Presenter.Shown.size(), 1u) << c.Name;
+    EXPECT_NE(Presenter.Shown[0].Text.find(c.Reason), std::string::npos) << c.Name << ": " << Presenter.Shown[0].Text;
+  }
 }
 
 TEST_F(UpdateTest, TheThreeOutcomesOfTheCheck) {
