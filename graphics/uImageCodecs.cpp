@@ -15,6 +15,7 @@
 
 #include "graphics/uDBitmap.h"
 #include "graphics/uQuantize.h"
+#include "platform/uSharedLibrary.h"
 
 bool PictureSizeAllowed(int64_t Width, int64_t Height, size_t InputBytes) {
   if (Width < 0 || Height < 0) return false;
@@ -32,6 +33,78 @@ bool PictureFitsData(int64_t Width, int64_t Height, size_t DataBytes, int64_t Pi
 }
 
 namespace {
+
+// The codec libraries other than libpng (which the toolkit loads anyway) are opened when a
+// picture of their kind is first read or written, not at start-up. A library that cannot be
+// loaded makes that reading or writing fail with the loader's reason.
+#define VORKLE_JPEG_FUNCTIONS(X) \
+  X(jpeg_std_error) \
+  X(jpeg_CreateDecompress) \
+  X(jpeg_destroy_decompress) \
+  X(jpeg_mem_src) \
+  X(jpeg_read_header) \
+  X(jpeg_start_decompress) \
+  X(jpeg_read_scanlines) \
+  X(jpeg_finish_decompress) \
+  X(jpeg_CreateCompress) \
+  X(jpeg_destroy_compress) \
+  X(jpeg_mem_dest) \
+  X(jpeg_set_defaults) \
+  X(jpeg_set_quality) \
+  X(jpeg_start_compress) \
+  X(jpeg_write_scanlines) \
+  X(jpeg_finish_compress)
+
+#define VORKLE_GIF_FUNCTIONS(X) \
+  X(DGifOpen) \
+  X(DGifCloseFile) \
+  X(DGifGetRecordType) \
+  X(DGifGetExtension) \
+  X(DGifGetExtensionNext) \
+  X(DGifExtensionToGCB) \
+  X(DGifGetImageDesc) \
+  X(DGifGetLine) \
+  X(GifErrorString) \
+  X(GifMakeMapObject) \
+  X(GifFreeMapObject) \
+  X(EGifOpen) \
+  X(EGifSetGifVersion) \
+  X(EGifPutScreenDesc) \
+  X(EGifPutImageDesc) \
+  X(EGifPutLine) \
+  X(EGifCloseFile)
+
+#define VORKLE_TIFF_FUNCTIONS(X) \
+  X(TIFFOpenOptionsAlloc) \
+  X(TIFFOpenOptionsFree) \
+  X(TIFFOpenOptionsSetMaxSingleMemAlloc) \
+  X(TIFFOpenOptionsSetErrorHandlerExtR) \
+  X(TIFFOpenOptionsSetWarningHandlerExtR) \
+  X(TIFFClientOpenExt) \
+  X(TIFFClose) \
+  X(TIFFGetField) \
+  X(TIFFReadRGBAImageOriented)
+
+VORKLE_LIBRARY_API(TJpegApi, VORKLE_JPEG_FUNCTIONS)
+VORKLE_LIBRARY_API(TGifApi, VORKLE_GIF_FUNCTIONS)
+VORKLE_LIBRARY_API(TTiffApi, VORKLE_TIFF_FUNCTIONS)
+
+TLazyLibrary<TJpegApi> JpegLibrary("libjpeg.so.62");
+TLazyLibrary<TGifApi> GifLibrary("libgif.so.7");
+TLazyLibrary<TTiffApi> TiffLibrary("libtiff.so.6");
+
+// The library's functions; raises EInvalidGraphic with the reason when it cannot be loaded.
+template <class TApi>
+const TApi& Loaded(TLazyLibrary<TApi>& Library) {
+  std::string Error;
+  const TApi* Api = Library.Get(Error);
+  if (Api == nullptr) throw EInvalidGraphic(Error);
+  return *Api;
+}
+
+const TJpegApi& JpegLib() { return Loaded(JpegLibrary); }
+const TGifApi& GifLib() { return Loaded(GifLibrary); }
+const TTiffApi& TiffLib() { return Loaded(TiffLibrary); }
 
 // True when Units (pixels or bytes) stay within PerByte per input byte, or within the free
 // allowance of small pictures.
@@ -241,7 +314,7 @@ void JpegProgress(j_common_ptr C) {
 }
 
 void JpegInitError(TJpegError& E) {
-  jpeg_std_error(&E.Manager);
+  JpegLib().jpeg_std_error(&E.Manager);
   E.Manager.error_exit = JpegErrorExit;
   E.Manager.output_message = JpegSilent;
   E.Text[0] = 0;
@@ -266,45 +339,46 @@ void CmykRowToBgr(uint8_t* P, int32_t Width) {
 }
 
 bool JpegDecode(TJpegRead& S, TDBitmap& Bmp) {
+  const TJpegApi& Jpeg = JpegLib();
   S.Info.err = &S.Error.Manager;
   JpegInitError(S.Error);
   if (setjmp(S.Error.Jump)) {
-    jpeg_destroy_decompress(&S.Info);
+    Jpeg.jpeg_destroy_decompress(&S.Info);
     return false;
   }
-  jpeg_create_decompress(&S.Info);
+  Jpeg.jpeg_CreateDecompress(&S.Info, JPEG_LIB_VERSION, sizeof(S.Info));
   S.Progress.progress_monitor = JpegProgress;
   S.Info.progress = &S.Progress;
-  jpeg_mem_src(&S.Info, reinterpret_cast<const unsigned char*>(S.In.data()), static_cast<unsigned long>(S.In.size()));
-  jpeg_read_header(&S.Info, TRUE);
+  Jpeg.jpeg_mem_src(&S.Info, reinterpret_cast<const unsigned char*>(S.In.data()), static_cast<unsigned long>(S.In.size()));
+  Jpeg.jpeg_read_header(&S.Info, TRUE);
   if (!PictureSizeAllowed(S.Info.image_width, S.Info.image_height, S.In.size()) ||
       !WithinRatio(uint64_t{S.Info.image_width} * S.Info.image_height, S.In.size(), JpegPixelsPerByte)) {
     std::snprintf(S.Error.Text, sizeof S.Error.Text, "%s", TextPictureTooLarge.data());
-    jpeg_destroy_decompress(&S.Info);
+    Jpeg.jpeg_destroy_decompress(&S.Info);
     return false;
   }
   const bool Cmyk = S.Info.jpeg_color_space == JCS_CMYK || S.Info.jpeg_color_space == JCS_YCCK;
   S.Info.out_color_space = Cmyk ? JCS_CMYK : JCS_EXT_BGRX;
   S.Info.dct_method = JDCT_ISLOW;
-  jpeg_start_decompress(&S.Info);
+  Jpeg.jpeg_start_decompress(&S.Info);
   Bmp.SetSize(static_cast<int32_t>(S.Info.output_width), static_cast<int32_t>(S.Info.output_height), clBlack);
   if (Bmp.Width() != static_cast<int32_t>(S.Info.output_width) ||
       Bmp.Height() != static_cast<int32_t>(S.Info.output_height)) {
     std::snprintf(S.Error.Text, sizeof S.Error.Text, "%s", TextPictureTooLarge.data());
-    jpeg_destroy_decompress(&S.Info);
+    Jpeg.jpeg_destroy_decompress(&S.Info);
     return false;
   }
   while (S.Info.output_scanline < S.Info.output_height) {
     const int32_t Y = static_cast<int32_t>(S.Info.output_scanline);
     JSAMPROW Row = RowBytes(Bmp, Y);
-    if (jpeg_read_scanlines(&S.Info, &Row, 1) != 1) break;
+    if (Jpeg.jpeg_read_scanlines(&S.Info, &Row, 1) != 1) break;
     if (Cmyk)
       CmykRowToBgr(Row, Bmp.Width());
     else
       ClearFourthBytes(Bmp, Y);
   }
-  jpeg_finish_decompress(&S.Info);
-  jpeg_destroy_decompress(&S.Info);
+  Jpeg.jpeg_finish_decompress(&S.Info);
+  Jpeg.jpeg_destroy_decompress(&S.Info);
   return true;
 }
 
@@ -316,20 +390,21 @@ struct TJpegWrite {
 };
 
 bool JpegEncode(TJpegWrite& S, const TDBitmap& Bmp, int32_t Quality) {
+  const TJpegApi& Jpeg = JpegLib();
   S.Info.err = &S.Error.Manager;
   JpegInitError(S.Error);
   if (setjmp(S.Error.Jump)) {
-    jpeg_destroy_compress(&S.Info);
+    Jpeg.jpeg_destroy_compress(&S.Info);
     return false;
   }
-  jpeg_create_compress(&S.Info);
-  jpeg_mem_dest(&S.Info, &S.Buffer, &S.Size);
+  Jpeg.jpeg_CreateCompress(&S.Info, JPEG_LIB_VERSION, sizeof(S.Info));
+  Jpeg.jpeg_mem_dest(&S.Info, &S.Buffer, &S.Size);
   S.Info.image_width = static_cast<JDIMENSION>(Bmp.Width());
   S.Info.image_height = static_cast<JDIMENSION>(Bmp.Height());
   S.Info.input_components = 4;
   S.Info.in_color_space = Bmp.ChangeRB ? JCS_EXT_RGBX : JCS_EXT_BGRX;
-  jpeg_set_defaults(&S.Info);
-  jpeg_set_quality(&S.Info, Quality, TRUE);
+  Jpeg.jpeg_set_defaults(&S.Info);
+  Jpeg.jpeg_set_quality(&S.Info, Quality, TRUE);
   S.Info.dct_method = JDCT_ISLOW;
   S.Info.optimize_coding = TRUE;
   // Best quality: full colour resolution (no chroma subsampling).
@@ -337,13 +412,13 @@ bool JpegEncode(TJpegWrite& S, const TDBitmap& Bmp, int32_t Quality) {
     S.Info.comp_info[C].h_samp_factor = 1;
     S.Info.comp_info[C].v_samp_factor = 1;
   }
-  jpeg_start_compress(&S.Info, TRUE);
+  Jpeg.jpeg_start_compress(&S.Info, TRUE);
   while (S.Info.next_scanline < S.Info.image_height) {
     JSAMPROW Row = RowBytes(Bmp, static_cast<int32_t>(S.Info.next_scanline));
-    jpeg_write_scanlines(&S.Info, &Row, 1);
+    Jpeg.jpeg_write_scanlines(&S.Info, &Row, 1);
   }
-  jpeg_finish_compress(&S.Info);
-  jpeg_destroy_compress(&S.Info);
+  Jpeg.jpeg_finish_compress(&S.Info);
+  Jpeg.jpeg_destroy_compress(&S.Info);
   return true;
 }
 
@@ -361,12 +436,12 @@ int GifWriteMemory(GifFileType* Gif, const GifByteType* Data, int Count) {
 struct TGifCloser {
   void operator()(GifFileType* Gif) const {
     int Error = 0;
-    DGifCloseFile(Gif, &Error);
+    GifLib().DGifCloseFile(Gif, &Error);
   }
 };
 
 [[noreturn]] void GifFail(GifFileType* Gif) {
-  const char* Text = GifErrorString(Gif->Error);
+  const char* Text = GifLib().GifErrorString(Gif->Error);
   throw EInvalidGraphic(Text != nullptr ? Text : "Damaged GIF file.");
 }
 
@@ -387,7 +462,7 @@ void GifDrawFrame(GifFileType* Gif, TDBitmap& Bmp, int32_t TransIndex) {
   const int32_t Passes = D.Interlace ? 4 : 1;
   for (int32_t Pass = 0; Pass < Passes; ++Pass)
     for (int32_t Row = D.Interlace ? Start[Pass] : 0; Row < D.Height; Row += D.Interlace ? Step[Pass] : 1) {
-      if (DGifGetLine(Gif, Line.data(), D.Width) == GIF_ERROR) GifFail(Gif);
+      if (GifLib().DGifGetLine(Gif, Line.data(), D.Width) == GIF_ERROR) GifFail(Gif);
       const int32_t Y = D.Top + Row;
       if (Y < 0 || Y >= Bmp.Height()) continue;
       TRGBA* P = Bmp.GetPixelAddr(0, Y);
@@ -472,34 +547,35 @@ void WriteJPEG(const TDBitmap& Bmp, int32_t Quality, std::string& Stream) {
 }
 
 void ReadGIF(TDBitmap& Bmp, std::string_view Stream) {
+  const TGifApi& Lib = GifLib();
   Bmp.FreeImage();
   Bmp.Transparent = false;
   TMemoryIn In(Stream);
   int Error = 0;
-  std::unique_ptr<GifFileType, TGifCloser> Gif(DGifOpen(&In, GifReadMemory, &Error));
+  std::unique_ptr<GifFileType, TGifCloser> Gif(Lib.DGifOpen(&In, GifReadMemory, &Error));
   if (!Gif) {
-    const char* Text = GifErrorString(Error);
+    const char* Text = Lib.GifErrorString(Error);
     throw EInvalidGraphic(Text != nullptr ? Text : "Damaged GIF file.");
   }
   int32_t TransIndex = -1;
   for (;;) {
     GifRecordType Type = UNDEFINED_RECORD_TYPE;
-    if (DGifGetRecordType(Gif.get(), &Type) == GIF_ERROR) GifFail(Gif.get());
+    if (Lib.DGifGetRecordType(Gif.get(), &Type) == GIF_ERROR) GifFail(Gif.get());
     if (Type == TERMINATE_RECORD_TYPE) throw EInvalidGraphic("GIF file without picture.");
     if (Type == EXTENSION_RECORD_TYPE) {
       int Code = 0;
       GifByteType* Ext = nullptr;
-      if (DGifGetExtension(Gif.get(), &Code, &Ext) == GIF_ERROR) GifFail(Gif.get());
+      if (Lib.DGifGetExtension(Gif.get(), &Code, &Ext) == GIF_ERROR) GifFail(Gif.get());
       if (Code == GRAPHICS_EXT_FUNC_CODE && Ext != nullptr && Ext[0] >= 4) {
         GraphicsControlBlock Gcb{};
-        if (DGifExtensionToGCB(Ext[0], Ext + 1, &Gcb) == GIF_OK) TransIndex = Gcb.TransparentColor;
+        if (Lib.DGifExtensionToGCB(Ext[0], Ext + 1, &Gcb) == GIF_OK) TransIndex = Gcb.TransparentColor;
       }
       while (Ext != nullptr)
-        if (DGifGetExtensionNext(Gif.get(), &Ext) == GIF_ERROR) GifFail(Gif.get());
+        if (Lib.DGifGetExtensionNext(Gif.get(), &Ext) == GIF_ERROR) GifFail(Gif.get());
       continue;
     }
     if (Type != IMAGE_DESC_RECORD_TYPE) continue;
-    if (DGifGetImageDesc(Gif.get()) == GIF_ERROR) GifFail(Gif.get());
+    if (Lib.DGifGetImageDesc(Gif.get()) == GIF_ERROR) GifFail(Gif.get());
     const GifImageDesc& D = Gif->Image;
     if (!PictureSizeAllowed(D.Width, D.Height, Stream.size())) throw EInvalidGraphic(std::string(TextPictureTooLarge));
     // The logical screen, or the frame's extent when the screen is empty.
@@ -520,13 +596,14 @@ void ReadGIF(TDBitmap& Bmp, std::string_view Stream) {
 }
 
 void WriteGIF(const TDBitmap& Bmp, std::string& Stream) {
+  const TGifApi& Lib = GifLib();
   RequireContent(Bmp);
   if (Bmp.Width() > 65535 || Bmp.Height() > 65535) throw EInvalidGraphic(std::string(TextPictureTooLarge));
   const TPalettePicture Picture = QuantizePicture(Bmp, 256);
   int BitSize = 1;
   while ((size_t{1} << BitSize) < Picture.Palette.size()) ++BitSize;
-  std::unique_ptr<ColorMapObject, void (*)(ColorMapObject*)> Map(GifMakeMapObject(1 << BitSize, nullptr),
-                                                                  GifFreeMapObject);
+  std::unique_ptr<ColorMapObject, void (*)(ColorMapObject*)> Map(Lib.GifMakeMapObject(1 << BitSize, nullptr),
+                                                                  Lib.GifFreeMapObject);
   if (!Map) throw EInvalidGraphic("Out of memory.");
   const int Red = Bmp.ChangeRB ? 0 : 2;
   for (size_t I = 0; I < Picture.Palette.size(); ++I) {
@@ -536,42 +613,43 @@ void WriteGIF(const TDBitmap& Bmp, std::string& Stream) {
     Map->Colors[I].Blue = static_cast<GifByteType>(P >> (8 * (2 - Red)));
   }
   int Error = 0;
-  GifFileType* Gif = EGifOpen(&Stream, GifWriteMemory, &Error);
-  if (Gif == nullptr) throw EInvalidGraphic(GifErrorString(Error));
-  EGifSetGifVersion(Gif, true);
-  bool Ok = EGifPutScreenDesc(Gif, Bmp.Width(), Bmp.Height(), BitSize, 0, Map.get()) == GIF_OK &&
-            EGifPutImageDesc(Gif, 0, 0, Bmp.Width(), Bmp.Height(), false, nullptr) == GIF_OK;
+  GifFileType* Gif = Lib.EGifOpen(&Stream, GifWriteMemory, &Error);
+  if (Gif == nullptr) throw EInvalidGraphic(Lib.GifErrorString(Error));
+  Lib.EGifSetGifVersion(Gif, true);
+  bool Ok = Lib.EGifPutScreenDesc(Gif, Bmp.Width(), Bmp.Height(), BitSize, 0, Map.get()) == GIF_OK &&
+            Lib.EGifPutImageDesc(Gif, 0, 0, Bmp.Width(), Bmp.Height(), false, nullptr) == GIF_OK;
   for (int32_t Y = 0; Ok && Y < Bmp.Height(); ++Y)
-    Ok = EGifPutLine(Gif, const_cast<GifPixelType*>(Picture.Indexes.data() + size_t(Y) * size_t(Bmp.Width())),
+    Ok = Lib.EGifPutLine(Gif, const_cast<GifPixelType*>(Picture.Indexes.data() + size_t(Y) * size_t(Bmp.Width())),
                      Bmp.Width()) == GIF_OK;
   const int LastError = Ok ? 0 : Gif->Error;
-  if (EGifCloseFile(Gif, &Error) == GIF_ERROR && Ok) {
+  if (Lib.EGifCloseFile(Gif, &Error) == GIF_ERROR && Ok) {
     Ok = false;
-    throw EInvalidGraphic(GifErrorString(Error));
+    throw EInvalidGraphic(Lib.GifErrorString(Error));
   }
-  if (!Ok) throw EInvalidGraphic(GifErrorString(LastError));
+  if (!Ok) throw EInvalidGraphic(Lib.GifErrorString(LastError));
 }
 
 void ReadTIFF(TDBitmap& Bmp, std::string_view Stream) {
+  const TTiffApi& Lib = TiffLib();
   Bmp.FreeImage();
   TTiffIn In{TMemoryIn(Stream), {}};
-  std::unique_ptr<TIFFOpenOptions, void (*)(TIFFOpenOptions*)> Options(TIFFOpenOptionsAlloc(), TIFFOpenOptionsFree);
-  TIFFOpenOptionsSetMaxSingleMemAlloc(Options.get(), tmsize_t{256} << 20);
-  TIFFOpenOptionsSetErrorHandlerExtR(Options.get(), TiffErrorHandler, &In);
-  TIFFOpenOptionsSetWarningHandlerExtR(Options.get(), TiffWarningHandler, nullptr);
+  std::unique_ptr<TIFFOpenOptions, void (*)(TIFFOpenOptions*)> Options(Lib.TIFFOpenOptionsAlloc(), Lib.TIFFOpenOptionsFree);
+  Lib.TIFFOpenOptionsSetMaxSingleMemAlloc(Options.get(), tmsize_t{256} << 20);
+  Lib.TIFFOpenOptionsSetErrorHandlerExtR(Options.get(), TiffErrorHandler, &In);
+  Lib.TIFFOpenOptionsSetWarningHandlerExtR(Options.get(), TiffWarningHandler, nullptr);
   std::unique_ptr<TIFF, void (*)(TIFF*)> Tiff(
-      TIFFClientOpenExt("memory", "rm", &In, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap,
+      Lib.TIFFClientOpenExt("memory", "rm", &In, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap,
                         TiffUnmap, Options.get()),
-      TIFFClose);
+      Lib.TIFFClose);
   if (!Tiff) throw EInvalidGraphic(In.Error.empty() ? "Damaged TIFF file." : In.Error);
   uint32_t W = 0, H = 0;
-  TIFFGetField(Tiff.get(), TIFFTAG_IMAGEWIDTH, &W);
-  TIFFGetField(Tiff.get(), TIFFTAG_IMAGELENGTH, &H);
+  Lib.TIFFGetField(Tiff.get(), TIFFTAG_IMAGEWIDTH, &W);
+  Lib.TIFFGetField(Tiff.get(), TIFFTAG_IMAGELENGTH, &H);
   AllocatePicture(Bmp, W, H, Stream.size(), clBlack);
   if (Bmp.Empty()) return;
   // The raster starts with the bottom row, as the pixel block does.
   auto* Raster = reinterpret_cast<uint32_t*>(Bmp.GetPixelAddr(0, Bmp.Height() - 1));
-  const bool Ok = TIFFReadRGBAImageOriented(Tiff.get(), W, H, Raster, ORIENTATION_BOTLEFT, 1) != 0;
+  const bool Ok = Lib.TIFFReadRGBAImageOriented(Tiff.get(), W, H, Raster, ORIENTATION_BOTLEFT, 1) != 0;
   const size_t Count = size_t{W} * H;
   for (size_t I = 0; I < Count; ++I) {
     const uint32_t P = Raster[I];  // red in the low byte, then green, blue, alpha

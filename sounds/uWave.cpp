@@ -11,6 +11,7 @@
 #include "files/uFile.h"
 #include "foundation/uTypes.h"
 #include "messages/uMessages.h"
+#include "platform/uSharedLibrary.h"
 #include "platform/uSound.h"
 #include "shell/uLogger.h"
 
@@ -24,6 +25,18 @@ constexpr int32_t MaxListDepth = 16;
 constexpr uint64_t MaxCanonicalData = std::numeric_limits<uint32_t>::max() - 36;
 // Frames decoded per call of the decoder.
 constexpr sf_count_t DecodeBlockFrames = 4096;
+
+// libsndfile (with its FLAC, Vorbis, Opus and MPEG codecs) is opened when the first sound
+// that is not a wave file is read, not at start-up.
+#define VORKLE_SNDFILE_FUNCTIONS(X) \
+  X(sf_command)                     \
+  X(sf_open_virtual)                \
+  X(sf_readf_short)                 \
+  X(sf_close)
+
+VORKLE_LIBRARY_API(TSndfileApi, VORKLE_SNDFILE_FUNCTIONS)
+
+TLazyLibrary<TSndfileApi> SndfileLibrary("libsndfile.so.1");
 
 bool IdIs(const char (&Id)[4], std::string_view Name) { return std::memcmp(Id, Name.data(), 4) == 0; }
 
@@ -80,13 +93,16 @@ int16_t MuLawToLinear(uint8_t Code) {
 }
 
 std::vector<std::string> SoundFileExtensions() {
+  std::string LoadError;
+  const TSndfileApi* Sf = SndfileLibrary.Get(LoadError);
+  if (Sf == nullptr) return {"wav"};
   std::vector<std::string> Extensions = {"oga"};
   int Count = 0;
-  sf_command(nullptr, SFC_GET_FORMAT_MAJOR_COUNT, &Count, sizeof(Count));
+  Sf->sf_command(nullptr, SFC_GET_FORMAT_MAJOR_COUNT, &Count, sizeof(Count));
   for (int i = 0; i < Count; ++i) {
     SF_FORMAT_INFO Info{};
     Info.format = i;
-    if (sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &Info, sizeof(Info)) != 0 || Info.extension == nullptr) continue;
+    if (Sf->sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &Info, sizeof(Info)) != 0 || Info.extension == nullptr) continue;
     if (std::find(Extensions.begin(), Extensions.end(), Info.extension) == Extensions.end())
       Extensions.emplace_back(Info.extension);
   }
@@ -183,7 +199,8 @@ class TWaveReader {
     if (!S.ReadAt(0, &Head, sizeof(Head))) return;
     if (!IdIs(Head.GroupID, "RIFF") || !IdIs(Head.RiffType, "WAVE")) {
       // Nothing in a file that is neither a wave nor decodable is read as chunks.
-      if (!Decode()) ShowFileError(Name, "File is not wave.");
+      std::string Failure;
+      if (!Decode(Failure)) ShowFileError(Name, Failure.empty() ? std::string("File is not wave.") : Failure);
       return;
     }
     if (uint64_t{Head.BytesFollowing} + 8 != Size) ShowFileError(Name, "Wave bytes following repaired.");
@@ -289,12 +306,15 @@ class TWaveReader {
     }
   }
 
-  // Another sound file format, decoded to 16-bit PCM. False when the decoder cannot read it.
-  bool Decode() {
+  // Another sound file format, decoded to 16-bit PCM. False when the decoder cannot read it,
+  // with Failure set when the decoder itself cannot be loaded.
+  bool Decode(std::string& Failure) {
+    const TSndfileApi* Sf = SndfileLibrary.Get(Failure);
+    if (Sf == nullptr) return false;
     TDecoderInput Input{&S};
     SF_VIRTUAL_IO Io{DecoderLength, DecoderSeek, DecoderRead, DecoderWrite, DecoderTell};
     SF_INFO Info{};
-    SNDFILE* File = sf_open_virtual(&Io, SFM_READ, &Info, &Input);
+    SNDFILE* File = Sf->sf_open_virtual(&Io, SFM_READ, &Info, &Input);
     if (File == nullptr) return false;
     const bool Usable = Info.channels > 0 && Info.channels <= 8 && Info.samplerate > 0;
     if (Usable) {
@@ -308,19 +328,19 @@ class TWaveReader {
       if (W.WithoutData)
         W.FSampleCount = ClampToU32(static_cast<uint64_t>(std::max<sf_count_t>(Info.frames, 0)));
       else
-        DecodeSamples(File, F.Channels);
+        DecodeSamples(*Sf, File, F.Channels);
     }
-    sf_close(File);
+    Sf->sf_close(File);
     return Usable;
   }
 
-  void DecodeSamples(SNDFILE* File, uint16_t Channels) {
+  void DecodeSamples(const TSndfileApi& Sf, SNDFILE* File, uint16_t Channels) {
     // Compressed sounds expand, but never beyond a generous multiple of the file's size.
     const uint64_t Limit = std::min<uint64_t>(Size * 64 + (1u << 20), MaxCanonicalData);
     std::vector<int16_t> Samples;
     std::vector<int16_t> Block(static_cast<size_t>(DecodeBlockFrames) * Channels);
     for (;;) {
-      const sf_count_t Frames = sf_readf_short(File, Block.data(), DecodeBlockFrames);
+      const sf_count_t Frames = Sf.sf_readf_short(File, Block.data(), DecodeBlockFrames);
       if (Frames <= 0) break;
       const size_t Count = static_cast<size_t>(Frames) * Channels;
       if ((Samples.size() + Count) * 2 > Limit) {

@@ -56,7 +56,8 @@ int16_t ALawToLinear(uint8_t Code);
 int16_t MuLawToLinear(uint8_t Code);
 
 // The file name extensions (without the dot) of the sound files that reading decodes besides
-// wave files, as the decoder lists its formats, plus "oga" (the theme's Ogg audio).
+// wave files, as the decoder lists its formats, plus "oga" (the theme's Ogg audio); only "wav"
+// when the decoder cannot be loaded.
 std::vector<std::string> SoundFileExtensions();
 
 class TWave {
