@@ -119,9 +119,13 @@ int32_t FadeOpacity(uint32_t Elapsed) {
 
 TfSplash::TfSplash(QWidget* Owner) : TDForm("fSplash", Owner) {
   // A splash window: no frame, above the other windows, never taking the focus, and not
-  // keeping the program alive when the main window closes.
+  // keeping the program alive when the main window closes. It bypasses the window manager,
+  // which has nothing to add to such a window: managing it (a frame, stacking, focus rules)
+  // kept the window manager busy while the main window waited for its first paint.
+  // Unmanaged windows stay above the managed ones; the splash is raised again when the main
+  // window comes up (FollowForm) for window managers that stack over them.
   setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                 Qt::WindowDoesNotAcceptFocus);
+                 Qt::WindowDoesNotAcceptFocus | Qt::BypassWindowManagerHint);
   setAttribute(Qt::WA_ShowWithoutActivating);
   setAttribute(Qt::WA_QuitOnClose, false);
   // The picture gives the window its size; until then it is as small as can be, so that the
@@ -267,7 +271,12 @@ void TfSplash::FollowForm(QWidget& Form) {
 }
 
 bool TfSplash::eventFilter(QObject* Watched, QEvent* Event) {
-  if (Watched == FFollowed && Event->type() == QEvent::Hide && !Event->spontaneous() && !FClosed) CloseAtOnce();
+  if (Watched == FFollowed && !FClosed) {
+    if (Event->type() == QEvent::Hide && !Event->spontaneous())
+      CloseAtOnce();
+    else if (Event->type() == QEvent::WindowActivate && isVisible())
+      raise();
+  }
   return TDForm::eventFilter(Watched, Event);
 }
 

@@ -85,7 +85,7 @@ class TfSplash final : public TDForm {
   // Closes the window now (it is freed afterwards).
   void CloseAtOnce();
   // Closes the window at once when Form is hidden by the program (the main window closing), so
-  // that the splash never outlives it.
+  // that the splash never outlives it, and raises it above Form whenever Form is activated.
   void FollowForm(QWidget& Form);
 
   TSplashState State() const { return FState; }

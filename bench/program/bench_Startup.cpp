@@ -203,7 +203,7 @@ void BM_SplashAddedToFirstPaint(benchmark::State& State) {
 
 BENCHMARK(BM_SplashAddedToFirstPaint)
     ->UseManualTime()
-    ->Iterations(10)
+    ->Iterations(30)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_StartupToFirstPaint)

@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
-"""Watches the X server for a splash window (_NET_WM_WINDOW_TYPE_SPLASH in the window
-manager's client list) and prints what happens to it, one line per event, with the X server's
-own millisecond timestamps (so a busy machine does not blur the times):
+"""Watches the X server for a splash window (a top-level window of type
+_NET_WM_WINDOW_TYPE_SPLASH, shown without the window manager) and prints what happens to it,
+one line per event, with the X server's own millisecond timestamps (so a busy machine does not
+blur the times):
   ready                      watching has begun (start the program now)
-  mapped WINDOW TIME         the window manager took the splash on
+  mapped WINDOW TIME         the splash appeared on the screen
   painted TIME RRGGBB        the splash's middle pixel is no longer black
   clicked BEFORE AFTER       (with --click) a click was sent to the splash's middle between
                              these two times
   opacity TIME VALUE         _NET_WM_WINDOW_OPACITY changed; VALUE of 255
-  closed TIME                the splash left the client list
+  closed TIME                the splash left the screen
   timeout                    nothing more within the time limit
 Usage: xsplash.py SECONDS [--click]. Core protocol over the local socket, as xshot.py."""
 import os
@@ -20,6 +21,7 @@ import sys
 import time
 
 PROPERTY_NOTIFY = 28
+UNMAP_NOTIFY, MAP_NOTIFY = 18, 19
 
 
 def pad(n):
@@ -81,8 +83,9 @@ class X:
         count, = struct.unpack("<I", r[16:20])
         return list(struct.unpack("<%dI" % count, r[32:32 + 4 * count]))
 
-    def watch_properties(self, window):
-        self.request_noreply(struct.pack("<BxHIII", 2, 4, window, 0x800, 0x400000))
+    def watch_properties(self, window, mask=0x400000):
+        """Selects property changes (and further events of mask) on window."""
+        self.request_noreply(struct.pack("<BxHIII", 2, 4, window, 0x800, mask))
 
     def request_noreply(self, data):
         self.sock.sendall(data)
@@ -114,12 +117,10 @@ def main():
     limit = float(sys.argv[1])
     click = "--click" in sys.argv[2:]
     x = X()
-    client_list = x.atom("_NET_CLIENT_LIST")
     window_type = x.atom("_NET_WM_WINDOW_TYPE")
     splash_type = x.atom("_NET_WM_WINDOW_TYPE_SPLASH")
     opacity = x.atom("_NET_WM_WINDOW_OPACITY")
-    x.watch_properties(x.root)
-    known = set(x.cardinals(x.root, client_list))
+    x.watch_properties(x.root, 0x400000 | 0x80000)  # and the mapping of top-level windows
     splash = None
     say("ready")
     end = time.monotonic() + limit
@@ -127,37 +128,36 @@ def main():
         event = x.next_event(max(0.0, end - time.monotonic()))
         if event is None:
             break
-        if not event or event[0] & 0x7F != PROPERTY_NOTIFY:
+        if not event:
             continue
-        window, prop, stamp = struct.unpack("<III", event[4:16])
-        if window == x.root and prop == client_list:
-            clients = set(x.cardinals(x.root, client_list))
-            if splash is None:
-                for w in clients - known:
-                    if splash_type in x.cardinals(w, window_type):
-                        splash = w
-                        x.watch_properties(w)
-                        say("mapped", hex(w), stamp)
-                        # The middle of the splash, once something is drawn there.
-                        mx, my = x.width // 2, x.height // 2
-                        for _ in range(100):
-                            colour = x.pixel(x.root, mx, my)
-                            if colour and colour != "000000":
-                                say("painted", stamp, colour)
-                                break
-                            time.sleep(0.02)
-                        if click:
-                            before = server_time(x)
-                            subprocess.run(["xdotool", "mousemove", str(mx), str(my), "click", "1"], check=False)
-                            say("clicked", before, server_time(x))
-            elif splash not in clients:
-                say("closed", stamp)
-                return
-            known = clients
-        elif window == splash and prop == opacity and event[16] == 0:
-            values = x.cardinals(splash, opacity)
-            if values:
-                say("opacity", stamp, round(values[0] * 255 / 0xFFFFFFFF))
+        kind = event[0] & 0x7F
+        if kind == MAP_NOTIFY and splash is None:
+            window, = struct.unpack("<I", event[8:12])
+            if splash_type in x.cardinals(window, window_type):
+                splash = window
+                x.watch_properties(window)
+                say("mapped", hex(window), server_time(x))
+                # The middle of the splash, once something is drawn there.
+                mx, my = x.width // 2, x.height // 2
+                for _ in range(100):
+                    colour = x.pixel(x.root, mx, my)
+                    if colour and colour != "000000":
+                        say("painted", server_time(x), colour)
+                        break
+                    time.sleep(0.02)
+                if click:
+                    before = server_time(x)
+                    subprocess.run(["xdotool", "mousemove", str(mx), str(my), "click", "1"], check=False)
+                    say("clicked", before, server_time(x))
+        elif kind == UNMAP_NOTIFY and splash is not None and struct.unpack("<I", event[8:12])[0] == splash:
+            say("closed", server_time(x))
+            return
+        elif kind == PROPERTY_NOTIFY:
+            window, prop, stamp = struct.unpack("<III", event[4:16])
+            if window == splash and prop == opacity and event[16] == 0:
+                values = x.cardinals(splash, opacity)
+                if values:
+                    say("opacity", stamp, round(values[0] * 255 / 0xFFFFFFFF))
     say("timeout")
 
 
