@@ -17,7 +17,9 @@
 #include "numbers/uInputFormat.h"
 #include "numbers/uOutputFormat.h"
 #include "platform/uClock.h"
+#include "platform/uFileOps.h"
 #include "shell/uProjectInfo.h"
+#include "shell/uSplashCache.h"
 
 namespace {
 
@@ -58,6 +60,71 @@ TRect ScreenWorkArea() {
 }
 
 std::string LogoFolder() { return Globals().Env.LogoFolder ? Globals().Env.LogoFolder() : GraphicsFolder(); }
+
+std::string CacheFile() { return Globals().Env.CacheFile ? Globals().Env.CacheFile() : SplashCacheFileName(); }
+
+// The texts of the text layer: name and version, the release date ("" when there is none or
+// it is no date) and "by" + the author ("" when there is no author).
+struct TSplashTexts {
+  std::string Title;
+  std::string Release;
+  std::string Author;
+};
+
+TSplashTexts SplashTexts() {
+  TSplashTexts T;
+  T.Title = ProjectInfo(piProductName) + " " + ProjectInfo(piProductVersion);
+  const std::string Release = ProjectInfo(piRelease);
+  if (!Release.empty()) {
+    try {
+      T.Release = DateToText(nfLocale, ParseDateTime(Release, ifIO));
+    } catch (const std::exception&) {
+      // A release entry that is no date shows no date.
+    }
+  }
+  const std::string Author = ProjectInfo(piAuthor);
+  if (!Author.empty()) T.Author = TranslateText("by") + " " + Author;
+  return T;
+}
+
+// The key of the finished picture: the program file (whose code draws it), the logo file as it
+// is now, the size of the work area (which decides the picture's size) and the texts.
+uint64_t PictureKey(const std::string& LogoFile, const TRect& WorkArea, const TSplashTexts& T) {
+  auto Stamp = [](const std::string& Name) {
+    int64_t Time = 0;
+    return Name.empty() || FileWriteTime(Name, Time) != 0 ? std::string("-") : std::to_string(Time);
+  };
+  const std::string Program = ProgramFileName();
+  return SplashCacheKey({Program, Stamp(Program), LogoFile, Stamp(LogoFile), std::to_string(WorkArea.Right - WorkArea.Left),
+                         std::to_string(WorkArea.Bottom - WorkArea.Top), T.Title, T.Release, T.Author});
+}
+
+// A silver layer (silver being see-through) with the texts, laid over the picture B.
+void DrawTextLayer(TDBitmap& B, const TSplashTexts& Texts) {
+  const int32_t W = B.Width(), H = B.Height();
+  TDBitmap Layer;
+  Layer.SetSize(W, H, clSilver);
+  if (Layer.Empty()) return;
+  Layer.Transparent = true;
+  Layer.TransparentColor = clSilver;
+  {
+    TTextCanvas Canvas(PixelBlockOf(Layer));
+    Canvas.BrushStyle = bsClear;
+    Canvas.Font.Name = "Times New Roman";
+    Canvas.Font.Height = TitleFontHeight;
+    Canvas.Font.Style = fsBold;
+    DrawEmbossedText(Canvas, {TitleMargin, TitleMargin, W - 1 - TitleMargin, H - 1 - TitleMargin}, Texts.Title, 2, 1,
+                     clSilver, clWhite, clBlack);
+
+    Canvas.Font.Name = "Tahoma";
+    Canvas.Font.Height = InfoFontHeight;
+    const int32_t Y = H - InfoBottom - Canvas.TextHeight("W");
+    if (!Texts.Release.empty()) DrawShadowText(Canvas, InfoLeft, Y, Texts.Release, clWhite, clNone);
+    if (!Texts.Author.empty())
+      DrawShadowText(Canvas, W - AuthorRight - Canvas.TextWidth(Texts.Author), Y, Texts.Author, clWhite, clNone);
+  }
+  B.Bmp(0, 0, &Layer, ef12);
+}
 
 bool FitsHalf(int32_t Width, int32_t Height, int32_t AreaWidth, int32_t AreaHeight) {
   return Width <= AreaWidth / 2 && Height <= AreaHeight / 2;
@@ -148,10 +215,19 @@ void TfSplash::ShowPicture(const std::string& LogoFile, const TRect& WorkArea) {
   // Shown again while fading: the fade of the last showing stops before anything is drawn.
   FTimer1.stop();
   EnterState(stWait);
-  BuildPicture(LogoFile, WorkArea);
-  DrawTextLayer();
+  // The finished picture comes from the cache when it was made from the same inputs before;
+  // a picture made without its (unreadable) logo is not kept, so that the next start tries
+  // and reports again.
+  const TSplashTexts Texts = SplashTexts();
   TDBitmap& B = BackBitmap();
-  B.Border(clWhite, clBlack, BorderLines, ef08);
+  const std::string Cache = CacheFile();
+  const uint64_t Key = Cache.empty() ? 0 : PictureKey(LogoFile, WorkArea, Texts);
+  if (Cache.empty() || !LoadSplashCache(Cache, Key, B)) {
+    const bool AsIntended = BuildPicture(LogoFile, WorkArea);
+    DrawTextLayer(B, Texts);
+    B.Border(clWhite, clBlack, BorderLines, ef08);
+    if (AsIntended && !Cache.empty()) SaveSplashCache(Cache, Key, B);
+  }
   setFixedSize(B.Width(), B.Height());
   move(WorkArea.Left + (WorkArea.Right - WorkArea.Left - B.Width()) / 2,
        WorkArea.Top + (WorkArea.Bottom - WorkArea.Top - B.Height()) / 2);
@@ -167,8 +243,8 @@ void TfSplash::ShowPicture(const std::string& LogoFile, const TRect& WorkArea) {
 }
 
 // The logo resampled to its shown size, or the generated picture when there is no logo or it
-// cannot be read (the picture reader reports why).
-void TfSplash::BuildPicture(const std::string& LogoFile, const TRect& WorkArea) {
+// cannot be read (the picture reader reports why; false then).
+bool TfSplash::BuildPicture(const std::string& LogoFile, const TRect& WorkArea) {
   const int32_t AreaWidth = WorkArea.Right - WorkArea.Left;
   const int32_t AreaHeight = WorkArea.Bottom - WorkArea.Top;
   TDBitmap& B = BackBitmap();
@@ -176,51 +252,13 @@ void TfSplash::BuildPicture(const std::string& LogoFile, const TRect& WorkArea) 
     B.Transparent = false;
     const TPictureSize S = LogoSize(B.Width(), B.Height(), AreaWidth, AreaHeight);
     if (S.Width != B.Width() || S.Height != B.Height()) B.Resize(S.Width, S.Height, nullptr);
-    return;
+    return true;
   }
   const TPictureSize S = GeneratedSize(AreaWidth, AreaHeight);
   B.SetSize(S.Width, S.Height, clBlack);
   B.GenerateRGB(gfTriaHorz, {clRed, clGreen, clBlue, clSilver}, ef16, nullptr);
   B.GenerateRGB(gfFade2x, {clWhite, clBlack, clWhite, clBlack}, ef10, nullptr);
-}
-
-// A silver layer (silver being see-through) with the texts, laid over the picture.
-void TfSplash::DrawTextLayer() {
-  TDBitmap& B = BackBitmap();
-  const int32_t W = B.Width(), H = B.Height();
-  TDBitmap Layer;
-  Layer.SetSize(W, H, clSilver);
-  if (Layer.Empty()) return;
-  Layer.Transparent = true;
-  Layer.TransparentColor = clSilver;
-  {
-    TTextCanvas Canvas(PixelBlockOf(Layer));
-    Canvas.BrushStyle = bsClear;
-    Canvas.Font.Name = "Times New Roman";
-    Canvas.Font.Height = TitleFontHeight;
-    Canvas.Font.Style = fsBold;
-    DrawEmbossedText(Canvas, {TitleMargin, TitleMargin, W - 1 - TitleMargin, H - 1 - TitleMargin},
-                     ProjectInfo(piProductName) + " " + ProjectInfo(piProductVersion), 2, 1, clSilver, clWhite,
-                     clBlack);
-
-    Canvas.Font.Name = "Tahoma";
-    Canvas.Font.Height = InfoFontHeight;
-    const int32_t Y = H - InfoBottom - Canvas.TextHeight("W");
-    const std::string Release = ProjectInfo(piRelease);
-    if (!Release.empty()) {
-      try {
-        DrawShadowText(Canvas, InfoLeft, Y, DateToText(nfLocale, ParseDateTime(Release, ifIO)), clWhite, clNone);
-      } catch (const std::exception&) {
-        // A release entry that is no date shows no date.
-      }
-    }
-    const std::string Author = ProjectInfo(piAuthor);
-    if (!Author.empty()) {
-      const std::string Text = TranslateText("by") + " " + Author;
-      DrawShadowText(Canvas, W - AuthorRight - Canvas.TextWidth(Text), Y, Text, clWhite, clNone);
-    }
-  }
-  B.Bmp(0, 0, &Layer, ef12);
+  return LogoFile.empty();
 }
 
 uint32_t TfSplash::Elapsed() const { return Now() - FStartTime; }

@@ -1,7 +1,8 @@
 // The splash window: a borderless picture with the program's name and version in the middle
 // of the screen while the program starts. It shows the logo file of the graphics folder (or a
 // generated picture), stays at least 2000 ms, then fades out over 1500 ms; a click, a mouse
-// movement of 16 pixels or a close request starts the fade early. One instance at a time.
+// movement of 16 pixels or a close request starts the fade early. One instance at a time. The
+// finished picture is kept in the user's cache folder for the next start (uSplashCache).
 #pragma once
 
 #include <QPointer>
@@ -48,6 +49,7 @@ struct TSplashEnvironment {
   std::function<uint32_t()> Clock;          // millisecond tick count (default TickCount)
   std::function<TRect()> WorkArea;          // Right and Bottom exclusive (default: the primary screen's)
   std::function<std::string()> LogoFolder;  // with a trailing "/" (default GraphicsFolder)
+  std::function<std::string()> CacheFile;   // of the finished picture, "" for none (default SplashCacheFileName)
 };
 // Installs Env; empty members take their defaults.
 void SetSplashEnvironment(TSplashEnvironment Env);
@@ -72,7 +74,8 @@ class TfSplash final : public TDForm {
   explicit TfSplash(QWidget* Owner);
   ~TfSplash() override;
 
-  // Builds the picture (the logo file, or the generated one when LogoFile is ""), sizes and
+  // Builds the picture (the logo file, or the generated one when LogoFile is ""; or takes it from
+  // the cache when it was made from the same inputs before), sizes and
   // centres the window on WorkArea, shows and paints it at once, and starts waiting. The wait
   // starts again at the first paint when that comes later (the window system shows windows
   // asynchronously), so that the picture is on the screen for the whole wait.
@@ -106,8 +109,7 @@ class TfSplash final : public TDForm {
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
-  void BuildPicture(const std::string& LogoFile, const TRect& WorkArea);
-  void DrawTextLayer();
+  bool BuildPicture(const std::string& LogoFile, const TRect& WorkArea);
   void SetOpacity(int32_t Value);
   void EnterState(TSplashState Value);
   void Closed();

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -38,7 +39,8 @@ class SplashTest : public filetest::TFileTest {
     TFileTest::SetUp();
     ResetGlobalOptions();
     Area = {0, 0, 1280, 1024};
-    SetSplashEnvironment({[this] { return Now; }, [this] { return Area; }, [this] { return Dir.string() + "/"; }});
+    SetSplashEnvironment({[this] { return Now; }, [this] { return Area; }, [this] { return Dir.string() + "/"; },
+                          [this] { return CacheName; }});
   }
   void TearDown() override {
     FreeSplash();
@@ -67,9 +69,19 @@ class SplashTest : public filetest::TFileTest {
     if (TfSplash* S = Splash()) S->Timer1Timer();
   }
 
+  // The shown picture's pixels.
+  static std::vector<uint32_t> PixelsOf(TfSplash& S) {
+    const TDBitmap& B = S.BackBitmap();
+    std::vector<uint32_t> P;
+    for (int32_t Y = 0; Y < B.Height(); ++Y)
+      for (int32_t X = 0; X < B.Width(); ++X) P.push_back(B.GetPixelAddr(X, Y)->L & 0xFFFFFF);
+    return P;
+  }
+
   static std::unique_ptr<QApplication> App;
   uint32_t Now = 1000;
   TRect Area;
+  std::string CacheName;  // the splash cache file; none unless a test sets one
 };
 
 std::unique_ptr<QApplication> SplashTest::App;
@@ -207,6 +219,52 @@ TEST_F(SplashTest, TextLayerAndBorderAreDrawnOverThePicture) {
   }
   EXPECT_GT(BottomLeft, 20);
   EXPECT_EQ(BottomRight, 0);
+}
+
+TEST_F(SplashTest, FinishedPictureComesFromTheCacheUntilAnInputChanges) {
+  CacheName = PathOf("cache/Vorkle/Splash.cache");  // its folders do not exist yet
+  WriteLogo("Logo.bmp", 512, 384, 0x404040);
+  const std::vector<uint32_t> Built = PixelsOf(Show());
+  ASSERT_TRUE(std::filesystem::exists(CacheName)) << "the finished picture is kept";
+  HideSplash(true);
+
+  // Another logo under the same file time (the inputs as the key sees them are unchanged):
+  // the kept picture shows, proof that nothing was drawn again.
+  const auto Time = std::filesystem::last_write_time(PathOf("Logo.bmp"));
+  WriteLogo("Logo.bmp", 512, 384, 0x206020);
+  std::filesystem::last_write_time(PathOf("Logo.bmp"), Time);
+  EXPECT_EQ(PixelsOf(Show()), Built) << "not taken from the cache";
+  HideSplash(true);
+
+  // The logo changed (a new file time): drawn again, the same as drawing it without a cache.
+  std::filesystem::last_write_time(PathOf("Logo.bmp"), Time + std::chrono::seconds(5));
+  const std::vector<uint32_t> Rebuilt = PixelsOf(Show());
+  HideSplash(true);
+  EXPECT_NE(Rebuilt, Built);
+  const std::string Kept = CacheName;
+  CacheName.clear();
+  EXPECT_EQ(PixelsOf(Show()), Rebuilt) << "the cached picture differs from a freshly drawn one";
+  HideSplash(true);
+  CacheName = Kept;
+
+  // A damaged cache file is drawn over; another work area gives another picture.
+  std::string Bytes = filetest::ReadAll(CacheName);
+  Bytes[Bytes.size() / 2] ^= 0x10;
+  filetest::WriteAll(CacheName, Bytes);
+  EXPECT_EQ(PixelsOf(Show()), Rebuilt);
+  HideSplash(true);
+  const std::string Rewritten = filetest::ReadAll(CacheName);
+  EXPECT_TRUE(Rewritten.size() == Bytes.size() && Rewritten != Bytes) << "the damaged file was not replaced";
+  Area = {0, 0, 1366, 738};
+  EXPECT_EQ(Show().width(), 256);
+  EXPECT_TRUE(Presenter.Shown.empty()) << "the cache never speaks to the user";
+}
+
+TEST_F(SplashTest, PictureWithoutItsUnreadableLogoIsNotKept) {
+  CacheName = PathOf("Splash.cache");
+  filetest::WriteAll(Dir / "Logo.png", "this is no picture");
+  Show();
+  EXPECT_FALSE(std::filesystem::exists(CacheName)) << "the next start would not report the logo";
 }
 
 TEST_F(SplashTest, WaitsTwoSecondsThenFadesOverOneAndAHalf) {
