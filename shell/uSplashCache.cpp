@@ -66,9 +66,15 @@ bool MakeFoldersOf(const std::string& FileName) {
 
 }  // namespace
 
-std::string SplashCacheFileName() {
-  return CacheHomeFolder() + std::string(CompanyName) + "/" + std::string(InternalName) + "/Splash.cache";
+std::string SplashCacheFileNameFor(const std::string& Settings, const std::string& ProgramDir,
+                                  const std::string& CacheHome) {
+  const std::string Folder = Settings == ProgramDir + std::string(InternalName) + ".ini"
+                                 ? ProgramDir
+                                 : CacheHome + std::string(CompanyName) + "/" + std::string(InternalName) + "/";
+  return Folder + "Splash.cache";
 }
+
+std::string SplashCacheFileName() { return SplashCacheFileNameFor(SettingsFileName(), ProgramFolder(), CacheHomeFolder()); }
 
 uint64_t SplashCacheKey(std::initializer_list<std::string_view> Parts) {
   uint64_t H = 0xCBF29CE484222325ull;

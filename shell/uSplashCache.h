@@ -12,8 +12,12 @@
 
 class TDBitmap;
 
-// CacheHomeFolder + CompanyName + "/" + InternalName + "/Splash.cache".
+// CacheHomeFolder + CompanyName + "/" + InternalName + "/Splash.cache"; in a portable
+// installation (the settings file in the program's folder) ProgramFolder + "Splash.cache".
 std::string SplashCacheFileName();
+// The rule behind SplashCacheFileName with its inputs as arguments (folders ending in "/").
+std::string SplashCacheFileNameFor(const std::string& Settings, const std::string& ProgramDir,
+                                  const std::string& CacheHome);
 // The key of a picture made from Parts (64-bit FNV-1a, each part ended by a zero byte so that
 // the parts' borders count).
 uint64_t SplashCacheKey(std::initializer_list<std::string_view> Parts);

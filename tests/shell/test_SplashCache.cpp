@@ -50,6 +50,13 @@ TEST_F(SplashCacheTest, PictureComesBackForItsKeyOnly) {
   EXPECT_EQ(Other.GetPixelAddr(0, 0)->L & 0xFFFFFF, 0xFF0000u);
 }
 
+TEST(SplashCacheFileName, UserCacheFolderUnlessPortable) {
+  EXPECT_EQ(SplashCacheFileNameFor("/home/u/.config/VorkleTeam/Vorkle/Vorkle.ini", "/opt/vorkle/", "/home/u/.cache/"),
+            "/home/u/.cache/VorkleTeam/Vorkle/Splash.cache");
+  EXPECT_EQ(SplashCacheFileNameFor("/media/stick/vorkle/Vorkle.ini", "/media/stick/vorkle/", "/home/u/.cache/"),
+            "/media/stick/vorkle/Splash.cache");
+}
+
 TEST(SplashCacheKey, PartBordersAndOrderCount) {
   EXPECT_NE(SplashCacheKey({"ab", "c"}), SplashCacheKey({"a", "bc"}));
   EXPECT_NE(SplashCacheKey({"a", "b"}), SplashCacheKey({"b", "a"}));
