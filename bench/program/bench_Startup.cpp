@@ -166,7 +166,7 @@ void BM_SplashAddedToFirstPaint(benchmark::State& State) {
     State.SkipWithError(Error.c_str());
     return;
   }
-  std::vector<double> With, Without, CpuWith, CpuWithout;
+  std::vector<double> With, Without, CpuWith, CpuWithout, Added, CpuAdded;
   bool SplashFirst = true;
   for (auto _ : State) {
     double WithMs = 0, WithoutMs = 0, WithCpu = 0, WithoutCpu = 0;
@@ -188,15 +188,20 @@ void BM_SplashAddedToFirstPaint(benchmark::State& State) {
     Without.push_back(WithoutMs);
     CpuWith.push_back(WithCpu);
     CpuWithout.push_back(WithoutCpu);
+    Added.push_back(WithMs - WithoutMs);
+    CpuAdded.push_back(WithCpu - WithoutCpu);
   }
   if (With.empty()) return;
   State.counters["paint_with_splash_ms"] = Median(With);
   State.counters["paint_without_splash_ms"] = Median(Without);
-  State.counters["splash_added_ms"] = Median(With) - Median(Without);
+  // The added time is the median of the differences within each pair of starts, which lie
+  // next to each other in time: a machine whose speed drifts during the run blurs it less
+  // than the difference of the two medians.
+  State.counters["splash_added_ms"] = Median(Added);
   // The program's own CPU time until its first picture, which a busy machine blurs less.
   State.counters["cpu_with_splash_ms"] = Median(CpuWith);
   State.counters["cpu_without_splash_ms"] = Median(CpuWithout);
-  State.counters["splash_added_cpu_ms"] = Median(CpuWith) - Median(CpuWithout);
+  State.counters["splash_added_cpu_ms"] = Median(CpuAdded);
 }
 
 }  // namespace
