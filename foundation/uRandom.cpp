@@ -16,10 +16,18 @@ void Randomize() {
 
 void RandSeed(uint64_t Seed) { Generator().seed(Seed); }
 
+// 32 random bits taken as a fraction of N (multiply and shift), with the few values that
+// would make some results more frequent drawn again: unbiased, and without the division and
+// set-up of a distribution object on every call (picture dithering calls this per pixel).
 int32_t Random(int32_t N) {
   if (N <= 0) return 0;
-  std::uniform_int_distribution<int32_t> dist(0, N - 1);
-  return dist(Generator());
+  const uint64_t Range = static_cast<uint32_t>(N);
+  uint64_t Product = (Generator()() >> 32) * Range;
+  if (static_cast<uint32_t>(Product) < Range) {
+    const uint32_t Threshold = (0u - static_cast<uint32_t>(N)) % static_cast<uint32_t>(N);
+    while (static_cast<uint32_t>(Product) < Threshold) Product = (Generator()() >> 32) * Range;
+  }
+  return static_cast<int32_t>(Product >> 32);
 }
 
 double RandomFloat() {

@@ -162,16 +162,24 @@ void DrawSubMenuArrow(TDBitmap& B, TColor Color) {
 
 // --- The images of the items -----------------------------------------------------------
 
-std::map<const QAction*, std::unique_ptr<TDBitmap>>& ItemBitmaps() {
-  static std::map<const QAction*, std::unique_ptr<TDBitmap>> bitmaps;
-  return bitmaps;
+// An item's image file, read when the image is first asked for: most menus are not opened
+// soon after the start, and reading every image held up the main window's first paint.
+struct TItemImage {
+  std::string File;
+  std::unique_ptr<TDBitmap> Bitmap;  // null until read, and when the file cannot be read
+  bool Read = false;
+};
+
+std::map<const QAction*, TItemImage>& ItemImages() {
+  static std::map<const QAction*, TItemImage> images;
+  return images;
 }
 
-void SetItemBitmap(QAction* Item, std::unique_ptr<TDBitmap> Bitmap) {
-  auto& Bitmaps = ItemBitmaps();
-  if (Bitmaps.find(Item) == Bitmaps.end())
-    QObject::connect(Item, &QObject::destroyed, [Item] { ItemBitmaps().erase(Item); });
-  Bitmaps[Item] = std::move(Bitmap);
+void SetItemImage(QAction* Item, std::string File) {
+  auto& Images = ItemImages();
+  if (Images.find(Item) == Images.end())
+    QObject::connect(Item, &QObject::destroyed, [Item] { ItemImages().erase(Item); });
+  Images[Item] = TItemImage{std::move(File), nullptr, false};
 }
 
 // --- The style that the toolkit's menus call ----------------------------------------------
@@ -316,13 +324,11 @@ TMenuStyle& MenuStyle() {
 }
 
 void DecorateItem(QAction* Item, const std::string& Folder) {
-  if (Item->isSeparator() || !Item->icon().isNull() || MenuItemBitmap(Item) != nullptr) return;
+  if (Item->isSeparator() || !Item->icon().isNull() || ItemImages().count(Item) != 0) return;
   std::string Name = Item->objectName().toStdString();
   if (Name.empty() && Item->menu() != nullptr) Name = Item->menu()->objectName().toStdString();
   const std::string File = FindMenuImage(MenuImageName(Name), Folder);
-  if (File.empty()) return;
-  auto Bitmap = std::make_unique<TDBitmap>();
-  if (LoadMenuImage(Folder + File, *Bitmap)) SetItemBitmap(Item, std::move(Bitmap));
+  if (!File.empty()) SetItemImage(Item, Folder + File);
 }
 
 void DecorateTree(QWidget& Menu, const std::string& Folder) {
@@ -425,10 +431,17 @@ bool LoadMenuImage(const std::string& FileName, TDBitmap& Bitmap) {
 
 std::string MenuImagesFolder() { return GraphicsFolder() + "Images/"; }
 
-void DecorateMenu(QWidget& Menu) { DecorateTree(Menu, MenuImagesFolder()); }
+void DecorateMenu(QWidget& Menu, const std::string& Folder) { DecorateTree(Menu, Folder); }
 
 const TDBitmap* MenuItemBitmap(const QAction* Item) {
-  const auto& Bitmaps = ItemBitmaps();
-  const auto It = Bitmaps.find(Item);
-  return It == Bitmaps.end() ? nullptr : It->second.get();
+  auto& Images = ItemImages();
+  const auto It = Images.find(Item);
+  if (It == Images.end()) return nullptr;
+  TItemImage& Image = It->second;
+  if (!Image.Read) {
+    Image.Read = true;
+    auto Bitmap = std::make_unique<TDBitmap>();
+    if (LoadMenuImage(Image.File, *Bitmap)) Image.Bitmap = std::move(Bitmap);
+  }
+  return Image.Bitmap.get();
 }

@@ -62,6 +62,7 @@ std::string MenuImagesFolder();
 
 // Switches a menu bar or pop-up menu and all its submenus to owner drawing, and gives every
 // item without an image of its own the image of its name from the images folder.
-void DecorateMenu(QWidget& Menu);
-// The image DecorateMenu gave an item (nullptr when none).
+void DecorateMenu(QWidget& Menu, const std::string& Folder = MenuImagesFolder());
+// The image DecorateMenu gave an item (nullptr when none, or when its file cannot be read).
+// The file is read on the first call, not when the menu is decorated.
 const TDBitmap* MenuItemBitmap(const QAction* Item);

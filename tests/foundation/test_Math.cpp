@@ -47,6 +47,30 @@ TEST(MathTest, SixtyFourBitDivisionsNearTheLimits) {
   EXPECT_EQ(RoundDivU64(9, 4), 2u);
 }
 
+TEST(MathTest, RandomStaysInRangeAndIsEvenlySpread) {
+  RandSeed(7);
+  for (const int32_t N : {-5, 0, 1})
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(Random(N), 0) << N;
+  for (const int32_t N : {2, 3, 7, 1000, 0x40000001, std::numeric_limits<int32_t>::max()})
+    for (int i = 0; i < 2000; ++i) {
+      const int32_t R = Random(N);
+      ASSERT_TRUE(R >= 0 && R < N) << N << ": " << R;
+    }
+  // Every value of a small range about equally often (a bias of a few per cent would show).
+  for (const int32_t N : {3, 10, 255}) {
+    std::vector<int> Counts(static_cast<size_t>(N));
+    const int Draws = 2000 * N;
+    for (int i = 0; i < Draws; ++i) ++Counts[static_cast<size_t>(Random(N))];
+    for (int32_t V = 0; V < N; ++V) EXPECT_NEAR(Counts[static_cast<size_t>(V)], 2000, 200) << N << ": " << V;
+  }
+  // A range of 3 * 2^29: 32 random bits scaled to it give 3, 3, 2 bit patterns to the values
+  // 0, 1, 2 mod 3; without drawing again, every third value would come a third less often.
+  const int32_t Big = 0x60000000;
+  std::array<int, 3> Residues{};
+  for (int i = 0; i < 60000; ++i) ++Residues[static_cast<size_t>(Random(Big) % 3)];
+  for (const int Count : Residues) EXPECT_NEAR(Count, 20000, 700);
+}
+
 TEST(MathTest, RandomDivRoundsToOneOfTheTwoNeighbours) {
   RandSeed(42);
   struct TCase {

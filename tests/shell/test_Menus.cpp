@@ -232,6 +232,25 @@ TEST_F(MenusTest, DecoratedMenusArePaintedByTheFrameworkWithTheirImages) {
   EXPECT_EQ(PlainTop & 0xFFFFFF, ColorRGB(MenuColor()));
 }
 
+TEST_F(MenusTest, ImageFilesAreReadWhenFirstAskedFor) {
+  // A folder of images of its own, so that one can vanish after the decoration.
+  const std::filesystem::path Images = Dir / "Images";
+  std::filesystem::create_directories(Images);
+  for (const char* Name : {"Exit.png", "Copy.png"})
+    std::filesystem::copy_file(MenuImagesFolder() + Name, Images / Name);
+  QMenu Menu;
+  QAction* Exit = Menu.addAction("Exit");
+  Exit->setObjectName("Exit1");
+  QAction* Copy = Menu.addAction("Copy");
+  Copy->setObjectName("Copy1");
+  DecorateMenu(Menu, Images.string() + "/");
+  std::filesystem::remove(Images / "Copy.png");
+  EXPECT_NE(MenuItemBitmap(Exit), nullptr);
+  EXPECT_EQ(MenuItemBitmap(Copy), nullptr) << "the image was read when the menu was decorated";
+  std::filesystem::remove(Images / "Exit.png");
+  EXPECT_NE(MenuItemBitmap(Exit), nullptr) << "an image once read is kept";
+}
+
 TEST_F(MenusTest, ToolButtonsMirrorTheItemsWithImages) {
   QWidget Window;
   auto* Panel = new QWidget(&Window);
