@@ -29,14 +29,6 @@ TBoardGeometry BoardGeometry(int32_t Width, int32_t Height, int32_t BoardWidth, 
   return G;
 }
 
-namespace {
-
-// The desktop's selection colours (system colours 13 and 14) mark a highlighted time.
-constexpr TColor clHighlight = static_cast<TColor>(0xFF00000D);
-constexpr TColor clHighlightText = static_cast<TColor>(0xFF00000E);
-
-}  // namespace
-
 int32_t TimeBandHeight(int32_t Height) { return Height / 8; }
 
 bool NeedsUnderline(const std::string& Text) {
@@ -140,7 +132,7 @@ void CopyTurned(const TDBitmap& Source, int32_t Rotation, TDBitmap& Target, int3
   }
 }
 
-// The time text in large figures, centred in Band.
+// The time text in large figures, centred in Band; a highlighted time in the desktop's selection colours.
 void DrawTimeBand(TDBitmap& Bitmap, const TRect& Band, const TBoardScene& Scene) {
   const TColor Fill = Scene.TimeHighlighted ? clHighlight : Scene.Background;
   Bitmap.Bar(Band, Fill, ef16);

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr TColor clScrollBar = static_cast<TColor>(0xFF000000);
-constexpr TColor clHighlight = static_cast<TColor>(0xFF00000D);
 constexpr std::array<TColor, 4> SliderColors = {0xFFE6D6, 0xF1C3AE, 0xFFE6D6, 0xF1C3AE};
 constexpr std::array<TColor, 4> SliderHotColors = {0xFFFFFD, 0xFBDAB9, 0xFFFFFD, 0xFBDAB9};
 constexpr TColor GripColor = 0xFEF4EE;

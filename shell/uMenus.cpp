@@ -24,8 +24,6 @@
 namespace {
 
 constexpr TColor clMenuText = static_cast<TColor>(0xFF000007);
-constexpr TColor clHighlight = static_cast<TColor>(0xFF00000D);
-constexpr TColor clHighlightText = static_cast<TColor>(0xFF00000E);
 constexpr TColor clGrayText = static_cast<TColor>(0xFF000011);
 
 constexpr int32_t GlyphSize = 16;
