@@ -15,7 +15,6 @@
 
 #include <chrono>
 #include <future>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -155,13 +154,19 @@ TContenders PrepareContenders(TXSession& Session) {
   return C;
 }
 
-// The contenders, or none when the session or the program's first run failed (the benchmark
-// then reports the error).
-std::optional<TContenders> Prepare(benchmark::State& State, TXSession& Session) {
-  TContenders C = PrepareContenders(Session);
-  if (C.Error.empty()) return C;
-  State.SkipWithError(C.Error.c_str());
-  return std::nullopt;
+// A CPU benchmark's measurement, given its X session, the contenders and the period in seconds.
+using TCpuBody = void (*)(benchmark::State&, TXSession&, const TContenders&, double);
+
+// Opens the X session, prepares the contenders and runs Body over the period
+// (VORKLE_BENCH_CPU_SECONDS, 60 s by default); a failed preparation is reported instead.
+void RunCpuBenchmark(benchmark::State& State, TCpuBody Body) {
+  TXSession Session;
+  const TContenders C = PrepareContenders(Session);
+  if (!C.Error.empty()) {
+    State.SkipWithError(C.Error.c_str());
+    return;
+  }
+  Body(State, Session, C, EnvSeconds("VORKLE_BENCH_CPU_SECONDS", 60));
 }
 
 // CPU seconds summed over the iterations.
@@ -229,12 +234,7 @@ TGameRun MeasureRunningGame(TXSession& Session, const TContenders& C, const std:
   return Run;
 }
 
-void BM_RunningGameCpu(benchmark::State& State) {
-  const double Seconds = EnvSeconds("VORKLE_BENCH_CPU_SECONDS", 60);
-  TXSession Session;
-  const std::optional<TContenders> Prepared = Prepare(State, Session);
-  if (!Prepared) return;
-  const TContenders& C = *Prepared;
+void RunningGameCpu(benchmark::State& State, TXSession& Session, const TContenders& C, double Seconds) {
   TCpuTotals T;
   double ProgramServer = 0, ReferenceServer = 0;
   bool ProgramFirst = true;
@@ -269,12 +269,7 @@ void BM_RunningGameCpu(benchmark::State& State) {
 
 // No game, the window active: program and reference one after the other, each alone with
 // an idle minimal window, over one period each.
-void BM_IdleCpuActive(benchmark::State& State) {
-  const double Seconds = EnvSeconds("VORKLE_BENCH_CPU_SECONDS", 60);
-  TXSession Session;
-  const std::optional<TContenders> Prepared = Prepare(State, Session);
-  if (!Prepared) return;
-  const TContenders& C = *Prepared;
+void IdleCpuActive(benchmark::State& State, TXSession& Session, const TContenders& C, double Seconds) {
   TCpuTotals T;
   bool ProgramFirst = true;
   for (auto _ : State) {
@@ -312,12 +307,7 @@ void BM_IdleCpuActive(benchmark::State& State) {
 
 // No game, both windows inactive (the minimal window has the focus): both measured over the
 // same period.
-void BM_IdleCpuInactive(benchmark::State& State) {
-  const double Seconds = EnvSeconds("VORKLE_BENCH_CPU_SECONDS", 60);
-  TXSession Session;
-  const std::optional<TContenders> Prepared = Prepare(State, Session);
-  if (!Prepared) return;
-  const TContenders& C = *Prepared;
+void IdleCpuInactive(benchmark::State& State, TXSession& Session, const TContenders& C, double Seconds) {
   TCpuTotals T;
   for (auto _ : State) {
     const TShownProgram P = StartShown(Session, C.Program, ProgramTitle);
@@ -348,6 +338,10 @@ void BM_IdleCpuInactive(benchmark::State& State) {
   }
   ReportCpu(State, T, 1, "minimal_idle_cpu_ms");
 }
+
+void BM_RunningGameCpu(benchmark::State& State) { RunCpuBenchmark(State, RunningGameCpu); }
+void BM_IdleCpuActive(benchmark::State& State) { RunCpuBenchmark(State, IdleCpuActive); }
+void BM_IdleCpuInactive(benchmark::State& State) { RunCpuBenchmark(State, IdleCpuInactive); }
 
 }  // namespace
 
