@@ -3,7 +3,7 @@
 # from the project's version and the names below; the note template turns them into one ELF
 # note of "Key=Value" texts.
 
-set(VORKLE_FILE_DESCRIPTION "Game who finds the most words")
+set(VORKLE_FILE_DESCRIPTION "A race to find the most words")
 set(VORKLE_COMPANY_NAME "VorkleTeam")
 set(VORKLE_INTERNAL_NAME "Vorkle")
 set(VORKLE_PRODUCT_NAME "Vorkle")

@@ -39,6 +39,11 @@ void TDFile::Watch() {
   WatchAddFile(FFileName, [this](const std::string&) { RWData(false); }, this);
 }
 
+void TDFile::FileNameChanged() {
+  WatchRemoveOwner(this);
+  Watch();
+}
+
 void TDFile::SaveCycle() {
   WatchRemoveOwner(this);
   try {

@@ -1,4 +1,5 @@
-// A data file that saves itself once a minute and reloads when another program changed it.
+// A data file that saves itself once a minute and reloads when another program changed it:
+// its file is watched from the moment it is read.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,10 @@ class TDFile : public TRWFile {
   // change), saves, and watches the file again with its new time, also when the save
   // raised (the exception then propagates).
   void SaveCycle();
+
+ protected:
+  // The file of a new name: it is watched from now on (instead of the old one).
+  void FileNameChanged() override;
 
  private:
   void Watch();

@@ -9,4 +9,5 @@ void TRWFile::SetFileName(const std::string& Value) {
   if (Value == FFileName) return;
   FFileName = Value;
   RWData(false);
+  FileNameChanged();
 }

@@ -5,22 +5,65 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "foundation/uRandom.h"
 #include "game/uMain.h"
 #include "localization/uTranslateForm.h"
 #include "messages/uMsgDlg.h"
 #include "platform/gui/uAppLoop.h"
+#include "platform/uEnvironment.h"
 #include "settings/uGetInt.h"
 #include "settings/uImageViewDialogs.h"
 #include "shell/uAPI.h"
 #include "shell/uCommandLine.h"
 #include "shell/uCommonMenu.h"
+#include "shell/uLog.h"
+#include "shell/uProjectInfo.h"
 #include "shell/uStartup.h"
 #include "sounds/uSounds.h"
 #include "sounds/ufSounds.h"
 
+namespace {
+
+// "-Board=CODE" plays the board of a board code, at start-up and when a later start hands its
+// command line over.
+void RegisterBoardParam(const std::unique_ptr<TfMain>& Main) {
+  RegisterParam("Board", "Plays the board of a board code (-Board=CODE)", [&Main](const std::string& Code, int32_t) {
+    if (Main) Main->Game().PlayBoardCode(Code);
+  });
+}
+
+// "--help" and "--version" print to standard output and end with 0: no display, window or
+// settings file is touched. The table is registered as a start registers it.
+int AnswerOnTerminal(TTerminalRequest Request, const std::string& ProgramName) {
+  if (Request == trVersion) {
+    std::printf("%s %s\n", ProjectInfo(piProductName).c_str(), ProjectInfo(piProductVersion).c_str());
+    return 0;
+  }
+  static const std::unique_ptr<TfMain> NoMain;
+  RegisterLogParam();
+  RegisterBoardParam(NoMain);
+  RegisterBuiltinParams();
+  std::fputs(TerminalHelpText(ProgramName).c_str(), stdout);
+  ClearParams();
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  const std::vector<std::string> Arguments(argv, argv + argc);
+  const std::string Path = Arguments.empty() ? std::string("vorkle") : Arguments[0];
+  const std::string ProgramName = Path.substr(Path.rfind('/') + 1);
+  if (const TTerminalRequest Request = TerminalRequest(Arguments); Request != trNone)
+    return AnswerOnTerminal(Request, ProgramName);
+  // The toolkit would abort without a display: say so in one line instead.
+  if (const std::string Reason = MissingDisplayReason(Arguments); !Reason.empty()) {
+    std::fprintf(stderr, "%s: %s\n", ProgramName.c_str(), Reason.c_str());
+    return 1;
+  }
   PrepareAppLoop();
   QApplication App(argc, argv);
   // No display name: the toolkit would append it to every window title ("Error — Vorkle").
@@ -47,15 +90,12 @@ int main(int argc, char** argv) {
     InstallSoundsDialog();
     CommonServices().ShowSoundsDialog = ShowSoundsDialog;
     auto Main = std::make_unique<TfMain>();
-    // "-Board=CODE" plays the board of a board code, at start-up and when a later start hands
-    // its command line over.
-    RegisterParam("Board", "Plays the board of a board code (-Board=CODE)", [&Main](const std::string& Code, int32_t) {
-      if (Main) Main->Game().PlayBoardCode(Code);
-    });
+    RegisterBoardParam(Main);
     AttachMainForm(*Main);
-    // "-Exit" on the command line ends the program before its window shows.
+    // "-Exit" on the command line, or a signal during the start, ends the program before its
+    // window shows.
     int Result = 0;
-    if (!TerminateRequested()) {
+    if (!TerminateRequested() && !EndRequested()) {
       Main->show();
       Result = QApplication::exec();
     }

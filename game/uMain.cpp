@@ -221,18 +221,18 @@ std::string TfMain::StatusText(int32_t Panel) const {
 }
 
 void TfMain::Settings1Click() {
-  ShowOptions("Settings", FGame.GameOptions.data(), VorkleOptionCount,
+  ShowOptions("Vorkle Settings", FGame.GameOptions.data(), VorkleOptionCount,
               TemplateRefs<VorkleOptionCount>(std::span<const TVorkleTemplate>(FGame.Templates)),
               [this](int32_t Index) { FGame.OptionChanged(Index); }, FGame.GameParams.data());
 }
 
 void TfMain::GUISettings1Click() {
-  ShowOptions("Settings", FGame.GUIOptions.data(), GUIOptionCount, {},
+  ShowOptions("GUI Settings", FGame.GUIOptions.data(), GUIOptionCount, {},
               [this](int32_t Index) { FGame.GUIOptionChanged(Index); }, FGame.GUIParams.data());
 }
 
 void TfMain::PlaySettings1Click() {
-  ShowOptions("Settings", FGame.PlayOptions.data(), PlayOptionCount,
+  ShowOptions("Play Settings", FGame.PlayOptions.data(), PlayOptionCount,
               TemplateRefs<PlayOptionCount>(std::span<const TPlayTemplate>(FGame.PlayTemplates)),
               [this](int32_t Index) { FGame.PlayOptionChanged(Index); }, FGame.PlayParams.data());
 }

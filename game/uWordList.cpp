@@ -5,28 +5,10 @@
 #include <memory>
 
 #include "files/uFiles.h"
+#include "messages/uMessages.h"
 #include "numbers/uCharTable.h"
 #include "platform/uFileIO.h"
 #include "platform/uFileOps.h"
-
-char32_t FoldLetter(char32_t Letter) {
-  if (Letter < 0x80) return Letter >= U'a' && Letter <= U'z' ? Letter - 0x20 : Letter;
-  if (Letter >= 0xE0 && Letter <= 0xFE) return Letter == 0xF7 ? Letter : Letter - 0x20;  // not the division sign
-  if (Letter == 0xFF) return 0x178;
-  // Latin Extended-A: capital and small letters alternate; the capital is even up to U+0137,
-  // odd from U+0139 to U+0148, even from U+014A to U+0177 and odd from U+0179 to U+017E.
-  if ((Letter >= 0x100 && Letter <= 0x137) || (Letter >= 0x14A && Letter <= 0x177))
-    return Letter == 0x131 ? U'I' : Letter & ~char32_t{1};
-  if ((Letter >= 0x139 && Letter <= 0x148) || (Letter >= 0x179 && Letter <= 0x17E))
-    return (Letter & 1) == 0 ? Letter - 1 : Letter;
-  if (Letter == 0x17F) return U'S';  // long s
-  if (Letter == 0x3C2) return 0x3A3;  // final sigma
-  if (Letter >= 0x3B1 && Letter <= 0x3C9) return Letter - 0x20;
-  if (Letter >= 0x430 && Letter <= 0x44F) return Letter - 0x20;
-  if (Letter >= 0x450 && Letter <= 0x45F) return Letter - 0x50;
-  if (Letter == 0x1E9E) return 0xDF;  // capital sharp s
-  return Letter;
-}
 
 namespace {
 
@@ -69,7 +51,8 @@ bool IsBlank(char C) { return C == ' ' || C == '\t' || C == '\r'; }
 
 // The folded form of every word of Text in one pool, each word a view into it, sorted and
 // unique.
-void SortedWords(std::string_view Text, std::unique_ptr<char[]>& Pool, std::vector<std::string_view>& Words) {
+void SortedWords(std::string_view Text, bool SkipNames, std::unique_ptr<char[]>& Pool,
+                 std::vector<std::string_view>& Words) {
   // The pool is written only as far as it is used, and never moves, so its views stay valid.
   Pool = std::make_unique_for_overwrite<char[]>(Text.size() * MaxBytesPerInputByte);
   char* Out = Pool.get();
@@ -80,6 +63,10 @@ void SortedWords(std::string_view Text, std::unique_ptr<char[]>& Pool, std::vect
     size_t First = Start, Last = End;
     while (First < Last && IsBlank(Text[First])) ++First;
     while (Last > First && IsBlank(Text[Last - 1])) --Last;
+    if (SkipNames && IsProperName(Text.substr(First, Last - First))) {
+      Start = End + 1;
+      continue;
+    }
     size_t Letters = 0;
     char* const WordEnd = FoldInto(Text, First, Last, Out, Letters);
     if (Letters > 0 && Letters <= MaxWordLength) {
@@ -101,11 +88,25 @@ void TWordList::Clear() {
   FWriteTime = 0;
 }
 
-void TWordList::LoadFromText(std::string_view Text) {
+bool IsProperName(std::string_view Word) {
+  size_t Pos = 0, Length = 1, Count = 0;
+  while (Pos < Word.size()) {
+    const char32_t Letter = DecodeCodePoint(Word, Pos, Length);
+    const bool Small = FoldLetter(Letter) != Letter;
+    // The first a capital (a letter that folding keeps, not a digit or a mark), the rest small.
+    if (Count == 0 ? (Small || ((Letter < U'A' || Letter > U'Z') && Letter < 0xC0)) : !Small) return false;
+    Pos += Length;
+    ++Count;
+  }
+  return Count >= 2;
+}
+
+void TWordList::LoadFromText(std::string_view Text, bool SkipNames) {
   Clear();
+  FSkipNames = SkipNames;
   std::unique_ptr<char[]> Pool;
   std::vector<std::string_view> Words;
-  SortedWords(Text, Pool, Words);
+  SortedWords(Text, SkipNames, Pool, Words);
   FWordCount = static_cast<int32_t>(Words.size());
   // Each word adds a node for every byte after the start it shares with the word before it.
   size_t NodeCount = 1;
@@ -146,10 +147,17 @@ void TWordList::LoadFromText(std::string_view Text) {
   }
 }
 
-bool TWordList::LoadFromFile(const std::string& FileName) {
+bool TWordList::LoadFromFile(const std::string& FileName, bool SkipNames) {
+  // A file that cannot be looked at is reported by the reading below.
+  if (int64_t Size = 0; FileSizeOf(FileName, Size) == 0 && Size > MaxWordListBytes) {
+    ShowError("The word list %1 is larger than 64 MiB and is not read.", {FileName});
+    return false;
+  }
   std::string Text;
   if (!ReadFileText(FileName, Text)) return false;
-  LoadFromText(Text);
+  // A binary file (a NUL byte where text would have none) holds no words.
+  if (Text.substr(0, 8192).find('\0') != std::string::npos) Text.clear();
+  LoadFromText(Text, SkipNames);
   FFileName = FileName;
   if (FileWriteTime(FileName, FWriteTime) != 0) FWriteTime = 0;
   return true;

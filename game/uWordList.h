@@ -8,14 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "numbers/uCharTable.h"
+
 // The longest word kept, in letters: longer lines are skipped (no word list has such words,
 // and they keep the tree's depth and the search's recursion small).
 inline constexpr size_t MaxWordLength = 64;
 
-// The upper-case form of one letter (simple one-to-one case mapping for Latin, Greek and
-// Cyrillic letters; a letter without one is returned as it is). The capital sharp s folds to
-// the small one, which has no one-letter capital of its own.
-char32_t FoldLetter(char32_t Letter);
 // Text (UTF-8) with each letter folded by FoldLetter, as UTF-8; Letters (when given) is set to
 // its number of letters (code points; a malformed byte counts as one and reads as U+FFFD).
 std::string FoldedText(std::string_view Text, size_t* Letters = nullptr);
@@ -33,11 +31,13 @@ class TWordList {
   };
 
   // Reads FileName (UTF-8, or 8-bit text converted as every text file of the program). Blank
-  // lines are skipped; blanks and a CR around a word are ignored. A file that cannot be read is
+  // lines are skipped; blanks and a CR around a word are ignored; a file with a NUL byte in its
+  // first 8 KiB is no text and gives no words. With SkipNames (English lists) proper names are
+  // left out (IsProperName). A file that cannot be read, or is larger than MaxWordListBytes, is
   // reported through the message services and leaves the list as it was; then false.
-  bool LoadFromFile(const std::string& FileName);
-  // Replaces the list by the words of Text, one per line.
-  void LoadFromText(std::string_view Text);
+  bool LoadFromFile(const std::string& FileName, bool SkipNames = false);
+  // Replaces the list by the words of Text, one per line (names left out with SkipNames).
+  void LoadFromText(std::string_view Text, bool SkipNames = false);
   // Empties the list.
   void Clear();
 
@@ -45,6 +45,8 @@ class TWordList {
   const std::string& FileName() const { return FFileName; }
   // True when FileName is the file loaded and it has not been written since.
   bool IsCurrent(const std::string& FileName) const;
+  // Whether the list was loaded without proper names.
+  bool SkipsNames() const { return FSkipNames; }
 
   // Number of different words (after case folding).
   int32_t WordCount() const { return FWordCount; }
@@ -57,7 +59,15 @@ class TWordList {
   int32_t FWordCount = 0;
   std::string FFileName;
   int64_t FWriteTime = 0;
+  bool FSkipNames = false;
 };
+
+// The largest word list file read: its letter tree takes several times the file's size.
+inline constexpr int64_t MaxWordListBytes = int64_t{64} << 20;
+
+// Whether a line of an English word list is a proper name: a capital letter followed only by
+// small letters ("Anita", "Dante"; not "NASA", "apple" or "A").
+bool IsProperName(std::string_view Word);
 
 // The folder of the system's word lists (Debian's word-list packages put them there).
 inline constexpr std::string_view SystemWordListFolder = "/usr/share/dict/";

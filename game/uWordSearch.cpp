@@ -133,7 +133,11 @@ bool FindWordsWithList(TWordList& List, const std::string& FileName, std::string
                 {std::string(LanguageName)});
     return false;
   }
-  if (!List.IsCurrent(FileName) && !List.LoadFromFile(FileName)) return false;
+  // English lists hold proper names (capitalised words) that are no words of the game; in
+  // German capitalised words are the nouns.
+  const bool SkipNames = LanguageName == "English";
+  if ((!List.IsCurrent(FileName) || List.SkipsNames() != SkipNames) && !List.LoadFromFile(FileName, SkipNames))
+    return false;
   if (List.WordCount() == 0) {
     ShowWarning("The word list %1 holds no words.", {FileName});
     return false;

@@ -41,8 +41,9 @@ TBoardWords FindBoardWords(const TBoard& Board, const TCubes& Cubes, const TWord
 // none is installed).
 std::string WordListFileName(const std::string& Chosen, std::string_view LanguageName);
 // Finds the words of Board in the word list FileName, which List loads unless it holds that
-// file unchanged already. When no list is installed for LanguageName (FileName ""), the file
-// cannot be read or holds no words, says so through the message services and returns false.
+// file unchanged already; English lists are read without proper names. When no list is
+// installed for LanguageName (FileName ""), the file cannot be read or holds no words, says so
+// through the message services and returns false.
 bool FindWordsWithList(TWordList& List, const std::string& FileName, std::string_view LanguageName,
                        const TBoard& Board, const TCubes& Cubes, TBoardWords& Found);
 

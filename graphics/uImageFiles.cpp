@@ -21,6 +21,7 @@ namespace {
 constexpr size_t BmpHeaderSize = 54;
 constexpr uint32_t BmpCoreHeaderSize = 12;  // the OS/2 form, with 16-bit sizes
 constexpr uint32_t BmpInfoHeaderSize = 40;
+constexpr uint32_t BmpBitFields = 3;  // the compression value of pixels described by colour masks
 constexpr int32_t DefaultJpegQuality = 90;
 // Files beyond this size are not read into memory.
 constexpr int64_t MaxPictureFileSize = int64_t{1} << 31;
@@ -153,6 +154,16 @@ int64_t DecodeBmpRows(TDBitmap& Bmp, const std::string& File, uint32_t Offset, u
   return Rows;
 }
 
+// Whether the red, green and blue masks behind the 54 header bytes are those of the pixel
+// block (blue in the lowest byte); the file position stays behind the header.
+bool HasPlainBmpMasks(TFile& F, int64_t Size) {
+  std::array<uint8_t, 12> Masks{};
+  if (Size < static_cast<int64_t>(BmpHeaderSize + Masks.size()) || !F.BlockRead(Masks.data(), static_cast<uint32_t>(Masks.size())) ||
+      !F.Seek(BmpHeaderSize))
+    return false;
+  return Le32(&Masks[0]) == 0x00FF0000u && Le32(&Masks[4]) == 0x0000FF00u && Le32(&Masks[8]) == 0x000000FFu;
+}
+
 // Reads 32-bit rows straight into the pixel block; returns the rows read.
 int64_t ReadBmpRows32(TDBitmap& Bmp, TFile& F, uint32_t Offset, bool TopFirst) {
   const int64_t RowBytes = Bmp.ByteX();
@@ -208,7 +219,10 @@ int32_t ReadOpenBitmap(TDBitmap& Bmp, TFile& F, const std::string& FileName) {
   const auto RawHeight = static_cast<int32_t>(Le32(&H[22]));
   const uint32_t Bits = Le16(&H[28]);
   const uint32_t Compression = Le32(&H[30]);
-  if (Compression != 0 || InfoSize == BmpCoreHeaderSize || Width < 0 ||
+  // 32-bit pictures are mostly written with colour masks (and a larger header); the masks of
+  // the pixel block's own order read like the uncompressed form.
+  const bool PlainMasks = Compression == BmpBitFields && Bits == 32 && HasPlainBmpMasks(F, Size);
+  if ((Compression != 0 && !PlainMasks) || InfoSize == BmpCoreHeaderSize || Width < 0 ||
       (Bits != 4 && Bits != 8 && Bits != 24 && Bits != 32))
     return -1;
   // A negative height stores the rows top row first.

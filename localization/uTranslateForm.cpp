@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 
 #include "foundation/uTranslate.h"
+#include "localization/uAccessKeys.h"
 #include "localization/uDictionary.h"
 
 namespace {
@@ -42,6 +43,44 @@ void CollectOwned(QObject& Parent, std::vector<QObject*>& Owned) {
   }
 }
 
+constexpr const char* EnglishCaptionProperty = "EnglishCaption";
+
+// The caption the program gave Item: kept when it is first translated, since the translation
+// is made again whenever the keys of its menu are placed.
+std::string EnglishCaptionOf(QAction& Item) {
+  const QVariant Kept = Item.property(EnglishCaptionProperty);
+  if (Kept.isValid()) return Kept.toString().toStdString();
+  const std::string English = Item.text().toStdString();
+  Item.setProperty(EnglishCaptionProperty, QString::fromStdString(English));
+  return English;
+}
+
+// The captions of one window that can carry keys (buttons, check boxes, labels), set together
+// so that no two share a key.
+class TKeyGroup {
+ public:
+  void Add(QWidget& Control, const QString& English) {
+    FControls.push_back(&Control);
+    FCaptions.push_back({English.toStdString(), TranslateText(English.toStdString())});
+  }
+  void Apply() {
+    const std::vector<std::string> Placed = PlaceAccessKeys(FCaptions);
+    for (size_t i = 0; i < FControls.size(); ++i) {
+      const QString Text = QString::fromStdString(Placed[i]);
+      if (auto* Label = qobject_cast<QLabel*>(FControls[i]))
+        Label->setText(Text);
+      else if (auto* Button = qobject_cast<QAbstractButton*>(FControls[i]))
+        Button->setText(Text);
+    }
+  }
+
+ private:
+  std::vector<QWidget*> FControls;
+  std::vector<TAccessCaption> FCaptions;
+};
+
+void TranslateComponentIn(QObject& Component, TKeyGroup& Keys);
+
 // A language name as a menu caption ("&" shown as itself).
 QString MenuCaption(const std::string& Text) { return QString::fromStdString(Text).replace('&', "&&"); }
 
@@ -56,28 +95,49 @@ QString ItemName(const std::string& Language) {
 
 }  // namespace
 
+void KeepEnglishCaption(QAction& Item, const std::string& Caption) {
+  Item.setProperty(EnglishCaptionProperty, QString::fromStdString(Caption));
+}
+
 void TranslateMenu(QWidget& Menu) {
+  if (!LanguageChosen()) return;
+  std::vector<QAction*> Items;
+  std::vector<TAccessCaption> Captions;
   for (QAction* Item : Menu.actions()) {
-    if (!Item->isSeparator()) Item->setText(Translated(Item->text()));
     if (QMenu* Sub = Item->menu()) TranslateMenu(*Sub);
+    if (Item->isSeparator()) continue;
+    const std::string English = EnglishCaptionOf(*Item);
+    Items.push_back(Item);
+    Captions.push_back({English, TranslateText(English)});
   }
+  const std::vector<std::string> Placed = PlaceAccessKeys(Captions);
+  for (size_t i = 0; i < Items.size(); ++i) Items[i]->setText(QString::fromStdString(Placed[i]));
 }
 
 void TranslateComponent(QObject& Component) {
+  TKeyGroup Keys;
+  TranslateComponentIn(Component, Keys);
+  Keys.Apply();
+}
+
+namespace {
+
+// TranslateComponent, with the captions that carry keys collected in Keys.
+void TranslateComponentIn(QObject& Component, TKeyGroup& Keys) {
   if (!LanguageChosen()) return;
   auto* Control = qobject_cast<QWidget*>(&Component);
   if (Control == nullptr) return;
   if (!Control->toolTip().isEmpty()) Control->setToolTip(Translated(Control->toolTip()));
   if (auto* Label = qobject_cast<QLabel*>(Control)) {
-    Label->setText(Translated(Label->text()));
+    if (!Label->text().isEmpty()) Keys.Add(*Label, Label->text());
   } else if (qobject_cast<QMenuBar*>(Control) || qobject_cast<QMenu*>(Control)) {
     TranslateMenu(*Control);
   } else if (auto* Check = qobject_cast<QCheckBox*>(Control)) {
-    Check->setText(Translated(Check->text()));
+    if (!Check->text().isEmpty()) Keys.Add(*Check, Check->text());
   } else if (Control->isWindow()) {
     TranslateForm(*Control);
   } else if (auto* Button = qobject_cast<QAbstractButton*>(Control)) {
-    Button->setText(Translated(Button->text()));
+    if (!Button->text().isEmpty()) Keys.Add(*Button, Button->text());
   } else if (auto* Combo = qobject_cast<QComboBox*>(Control)) {
     const int Selected = Combo->currentIndex();
     for (int i = 0; i < Combo->count(); ++i) Combo->setItemText(i, Translated(Combo->itemText(i)));
@@ -91,12 +151,16 @@ void TranslateComponent(QObject& Component) {
   }
 }
 
+}  // namespace
+
 void TranslateForm(QWidget& Form) {
   if (!LanguageChosen()) return;
   if (Form.objectName() != MainFormName) Form.setWindowTitle(Translated(Form.windowTitle()));
   std::vector<QObject*> Owned;
   CollectOwned(Form, Owned);
-  for (QObject* Component : Owned) TranslateComponent(*Component);
+  TKeyGroup Keys;
+  for (QObject* Component : Owned) TranslateComponentIn(*Component, Keys);
+  Keys.Apply();
 }
 
 bool CreateLanguageMenu(QMenu& Language1) {

@@ -14,6 +14,8 @@ struct TMessageState {
   TMessagePresenter* Presenter = nullptr;
   int32_t ShowDepth = 0;
   int32_t UnshownFrom = -1;  // oldest message recorded while no presenter was installed
+  bool FileQuestionsOnce = false;  // a file question left unanswered or ignored ends the others
+  bool FileQuestionsOver = false;  // ... and has been
 };
 
 TMessageState& State() {
@@ -38,7 +40,7 @@ struct TOutcome {
 
 TOutcome PutMessage(const std::string& Text, const std::vector<std::string>& Values,
                     uint16_t TimeLeft, const std::vector<std::string>& Captions,
-                    TMessageLevel Level, bool Retry) {
+                    TMessageLevel Level, bool Retry, bool Quiet = false) {
   TMessageState& s = State();
   if (s.Mode == iaSame) {
     for (auto it = s.List.rbegin(); it != s.List.rend(); ++it)
@@ -56,7 +58,7 @@ TOutcome PutMessage(const std::string& Text, const std::vector<std::string>& Val
   s.List.push_back(std::move(m));
   const auto index = static_cast<int32_t>(s.List.size() - 1);
   if (!s.Presenter && s.UnshownFrom < 0) s.UnshownFrom = index;
-  if (s.Mode == iaAll || s.ShowDepth > 0 || !s.Presenter) return {-1, false};
+  if (Quiet || s.Mode == iaAll || s.ShowDepth > 0 || !s.Presenter) return {-1, false};
   {
     TShowGuard guard;
     s.Presenter->ShowModal(index);
@@ -90,8 +92,11 @@ const std::vector<std::string>& RetryIgnoreCaptions() {
 
 // The message of the file questions: the error text, a line feed and the file name.
 bool AskRetryIgnore(const std::string& Text, const std::vector<std::string>& Values) {
-  const TOutcome o = PutMessage(Text, Values, 15, RetryIgnoreCaptions(), mlError, true);
-  return o.Shown && o.Res == 0;
+  TMessageState& s = State();
+  const TOutcome o = PutMessage(Text, Values, 15, RetryIgnoreCaptions(), mlError, true, s.FileQuestionsOver);
+  const bool retry = o.Shown && o.Res == 0;
+  if (!retry && s.FileQuestionsOnce) s.FileQuestionsOver = true;
+  return retry;
 }
 
 // Cuts a UTF-8 text after at most MaxChars code points.
@@ -153,10 +158,17 @@ void ClearMessageTimeLeft(int32_t Index) {
 }
 
 void ClearMessages() {
-  State().List.clear();
-  State().Mode = iaNone;
-  State().UnshownFrom = -1;
+  TMessageState& s = State();
+  s.List.clear();
+  s.Mode = iaNone;
+  s.UnshownFrom = -1;
+  s.FileQuestionsOnce = false;
+  s.FileQuestionsOver = false;
 }
+
+void AskFileQuestionsOnce() { State().FileQuestionsOnce = true; }
+
+void ShowNoMoreMessages() { State().Mode = iaAll; }
 
 void ShowUnshownMessages() {
   TMessageState& s = State();
@@ -235,8 +247,13 @@ void ShowSystemError(int32_t Code) {
   if (Code != 0) ShowError(SystemErrorText(Code));
 }
 
+std::string FileErrorLogLine(const std::string& FileName, const std::string& ErrorText) {
+  const bool Stop = !ErrorText.empty() && ErrorText.back() == '.';
+  return ErrorText.substr(0, ErrorText.size() - (Stop ? 1 : 0)) + ": " + FileName;
+}
+
 void ShowFileError(const std::string& FileName, const std::string& ErrorText) {
-  LogAdd(ErrorText + ": " + FileName, mlError);
+  LogAdd(FileErrorLogLine(FileName, ErrorText), mlError);
   PutMessage(ErrorText + "\n%1", {FileName}, 15, {std::string(MsgButtonCaptions[mbOK])}, mlError,
              false);
 }
@@ -246,7 +263,7 @@ void ShowFileError(const std::string& FileName, int32_t Code) {
 }
 
 bool AskFileRetry(const std::string& FileName, const std::string& ErrorText) {
-  LogAdd(ErrorText + ": " + FileName, mlError);
+  LogAdd(FileErrorLogLine(FileName, ErrorText), mlError);
   return AskRetryIgnore(ErrorText + "\n%1", {FileName});
 }
 

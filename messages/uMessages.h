@@ -89,7 +89,14 @@ bool MessageDialogVisible();
 int32_t AnswerMessage(int32_t Index, int32_t ButtonIndex, bool UseForAll, bool Shift);
 // Stops the automatic close of message Index (its TimeLeft becomes 0).
 void ClearMessageTimeLeft(int32_t Index);
-// Empties the list and resets the mode (program finalization; tests).
+// From now on, once a file question (AskFileRetry, AskErrorRetry) is ignored or left without
+// an answer, the later ones are recorded and logged as Ignore without being shown: a shutdown
+// that writes many files on a full disk asks once.
+void AskFileQuestionsOnce();
+// Nobody is there to answer (the end was requested from outside): from now on messages are
+// recorded and logged, never shown, and questions get no answer (Ignore).
+void ShowNoMoreMessages();
+// Empties the list and resets the mode and the two settings above (program finalization; tests).
 void ClearMessages();
 // Shows, once, the oldest message that was recorded while no presenter was installed (the
 // dialog then goes on to the other unanswered ones). Nothing when there is none, when the
@@ -131,8 +138,10 @@ std::string SystemErrorText(int32_t Code);
 // ShowError of SystemErrorText(Code) for a non-zero code.
 void ShowSystemError(int32_t Code);
 
-// Logs ErrorText + ": " + FileName at mlError and shows ErrorText, a line feed and the
-// file name with "OK".
+// The log line of a file error: ErrorText without its closing full stop, ": " and the name.
+std::string FileErrorLogLine(const std::string& FileName, const std::string& ErrorText);
+// Logs FileErrorLogLine at mlError and shows ErrorText, a line feed and the file name with
+// "OK".
 void ShowFileError(const std::string& FileName, const std::string& ErrorText);
 void ShowFileError(const std::string& FileName, int32_t Code);
 // The same with "&Retry" and "&Ignore": true exactly when the user pressed Retry on this

@@ -17,6 +17,7 @@
 
 #include "foundation/uTranslate.h"
 #include "graphics/uDBitmap.h"
+#include "localization/uAccessKeys.h"
 #include "numbers/uInputFormat.h"
 #include "numbers/uOutputFormat.h"
 #include "platform/uClock.h"
@@ -122,6 +123,7 @@ constexpr std::string_view AllCaption = "&Use Answer for All";
 constexpr std::string_view NeverShowCaption = "Never Show";
 constexpr std::string_view ExitCaption = "&Close Program";
 constexpr std::string_view TerminateCaption = "Terminate";
+constexpr std::string_view CloseCaption = "Close";
 
 // Width of a button that shows either of two captions.
 int32_t TwoCaptionWidth(const QWidget& Button, std::string_view A, std::string_view B) {
@@ -261,6 +263,11 @@ TfMsgDlg::TfMsgDlg(QWidget* Parent) : TDForm("fMsgDlg", Parent) {
   FButtonAll->setText(Q(TranslateText(std::string(AllCaption))));
   FButtonAll->resize(TwoCaptionWidth(*FButtonAll, AllCaption, NeverShowCaption), ButtonHeight);
 
+  FButtonClose = MakeButton(this, "ButtonClose", {0, 0, 81, ButtonHeight});
+  FButtonClose->setText(Q(TranslateText(std::string(CloseCaption))));
+  FButtonClose->resize(CaptionButtonWidth(*FButtonClose, TranslateText(std::string(CloseCaption))), ButtonHeight);
+  connect(FButtonClose, &QPushButton::clicked, this, &QWidget::close);
+
   FTimer1.setInterval(1000);
   connect(&FTimer1, &QTimer::timeout, this, &TfMsgDlg::Timer1Timer);
   connect(FButtonLeft, &QPushButton::clicked, this, [this] {
@@ -304,7 +311,10 @@ void TfMsgDlg::Execute(int32_t Index) {
   FTimer1.start();
   show();
   activateWindow();
-  if (FButtonsUsed > 0) FButtons[0]->setFocus();
+  if (FButtonClose->isVisibleTo(this))
+    FButtonClose->setFocus();
+  else if (FButtonsUsed > 0)
+    FButtons[0]->setFocus();
   // A dialog closed while it was being shown (by a handler of the show) has no loop to end.
   if (isVisible()) FLoop.exec();
 }
@@ -349,14 +359,17 @@ void TfMsgDlg::ShowItem(int32_t Index, bool SetEdit) {
   int32_t Width = std::max(FPanelCreated->geometry().right() + 1, FButtonExit->geometry().right() + 1) + Margin;
   for (const QString& Line : Lines) Width = std::max(Width, Metrics.horizontalAdvance(Line) + Margin + 12);
 
+  // An answered message keeps only its pressed answer (shown down) beside "Close"; its other
+  // answers and "Use Answer for All" mean nothing any more and are hidden.
+  const bool Answered = M.Res != -1;
   FButtonsUsed = M.Buttons.size();
   std::vector<int32_t> Widths;
-  int32_t ButtonsWidth = FButtonAll->width() + Gap;  // ButtonAll shares the row
+  int32_t ButtonsWidth = Answered ? FButtonClose->width() + Gap : FButtonAll->width() + Gap;
   for (size_t i = 0; i < M.Buttons.size(); ++i) {
     QPushButton& Button = AnswerButton(i);
     Button.setText(Q(TranslateText(M.Buttons[i])));
     Widths.push_back(CaptionButtonWidth(Button, TranslateText(M.Buttons[i])));
-    ButtonsWidth += Widths.back() + Gap;
+    if (!Answered || static_cast<int32_t>(i) == M.Res) ButtonsWidth += Widths.back() + Gap;
   }
   for (size_t i = FButtonsUsed; i < FButtons.size(); ++i) FButtons[i]->hide();
   Width = std::max(Width, Margin + ButtonsWidth);
@@ -381,17 +394,28 @@ void TfMsgDlg::ShowItem(int32_t Index, bool SetEdit) {
   const int32_t RowTop = MemoTop + MemoHeight + Gap;
   FButtonAll->move(Margin, RowTop);
   FButtonAll->setChecked(M.Ignore != iaNone);
-  FButtonAll->setEnabled(M.Res == -1);
+  FButtonAll->setVisible(!Answered);
   int32_t Right = Width - Margin;
+  FButtonClose->setVisible(Answered);
+  FButtonClose->setDefault(Answered);
+  if (Answered) {
+    FButtonClose->move(Right - FButtonClose->width(), RowTop);
+    Right -= FButtonClose->width() + Gap;
+  }
   for (size_t i = FButtonsUsed; i-- > 0;) {
     QPushButton& Button = *FButtons[i];
+    const bool Pressed = static_cast<int32_t>(i) == M.Res;
+    Button.setVisible(!Answered || Pressed);
+    Button.setChecked(Pressed);
+    Button.setEnabled(!Answered);
+    Button.setDefault(!Answered && i == 0);
+    if (Answered && !Pressed) continue;
     Button.setGeometry(Right - Widths[i], RowTop, Widths[i], ButtonHeight);
     Right -= Widths[i] + Gap;
-    Button.setChecked(static_cast<int32_t>(i) == M.Res);
-    Button.setEnabled(M.Res == -1);
-    Button.setDefault(i == 0);
-    Button.show();
   }
+  // Keyboard focus never stays on a hidden button.
+  if (Answered && (focusWidget() == nullptr || !focusWidget()->isVisibleTo(this) || !focusWidget()->isEnabled()))
+    FButtonClose->setFocus();
   // Tab order: the pager and ButtonExit, then the answer buttons, then ButtonAll.
   QWidget* Previous = FButtonExit;
   setTabOrder(FButtonLeft, FEditIndex);
@@ -402,8 +426,28 @@ void TfMsgDlg::ShowItem(int32_t Index, bool SetEdit) {
     Previous = FButtons[i];
   }
   setTabOrder(Previous, FButtonAll);
+  setTabOrder(FButtonAll, FButtonClose);
   setFixedSize(Width, RowTop + ButtonRowBottom);
+  PlaceKeys();
   UpdateTimeLeft();
+}
+
+void TfMsgDlg::PlaceKeys() {
+  if (FActItem >= MessageCount()) return;  // nothing shown yet
+  const TIgnore& M = MessageAt(FActItem);
+  std::vector<QPushButton*> Buttons;
+  std::vector<TAccessCaption> Captions;
+  for (size_t i = 0; i < FButtonsUsed; ++i) {
+    Buttons.push_back(FButtons[i]);
+    Captions.push_back({M.Buttons[i], TranslateText(M.Buttons[i])});
+  }
+  for (const auto& [Button, English] : {std::pair{FButtonAll, FShiftDown ? NeverShowCaption : AllCaption},
+                                        std::pair{FButtonExit, FShiftDown ? TerminateCaption : ExitCaption}}) {
+    Buttons.push_back(Button);
+    Captions.push_back({std::string(English), TranslateText(std::string(English))});
+  }
+  const std::vector<std::string> Placed = PlaceAccessKeys(Captions);
+  for (size_t i = 0; i < Buttons.size(); ++i) Buttons[i]->setText(Q(Placed[i]));
 }
 
 void TfMsgDlg::UpdateTimeLeft() {
@@ -447,8 +491,7 @@ void TfMsgDlg::EditIndexChange(const QString& Text) {
 void TfMsgDlg::SetShift(bool Down) {
   if (Down == FShiftDown) return;
   FShiftDown = Down;
-  FButtonAll->setText(Q(TranslateText(std::string(Down ? NeverShowCaption : AllCaption))));
-  FButtonExit->setText(Q(TranslateText(std::string(Down ? TerminateCaption : ExitCaption))));
+  PlaceKeys();
 }
 
 bool TfMsgDlg::eventFilter(QObject* Watched, QEvent* Event) {
@@ -482,13 +525,20 @@ bool TfMsgDlg::eventFilter(QObject* Watched, QEvent* Event) {
 
 void TfMsgDlg::keyPressEvent(QKeyEvent* Event) {
   const int Key = Event->key();
-  if (Key == Qt::Key_Escape && FButtonsUsed > 0) {
-    if (FButtons[FButtonsUsed - 1]->isEnabled()) FButtons[FButtonsUsed - 1]->click();
+  // Escape is the question's last answer while it waits for one, and closes the dialog on an
+  // answered message; Return presses the focused button, else the default one.
+  const bool Waiting = FButtonsUsed > 0 && FButtons[FButtonsUsed - 1]->isEnabled();
+  if (Key == Qt::Key_Escape) {
+    if (Waiting)
+      FButtons[FButtonsUsed - 1]->click();
+    else
+      close();
     return;
   }
   if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
     auto* Focused = qobject_cast<QPushButton*>(focusWidget());
-    QPushButton* Target = Focused != nullptr ? Focused : (FButtonsUsed > 0 ? FButtons[0] : nullptr);
+    QPushButton* Default = FButtonClose->isVisibleTo(this) ? FButtonClose : (FButtonsUsed > 0 ? FButtons[0] : nullptr);
+    QPushButton* Target = Focused != nullptr && Focused->isVisibleTo(this) ? Focused : Default;
     if (Target != nullptr && Target->isEnabled()) Target->click();
     return;
   }

@@ -92,6 +92,8 @@ class TfMsgDlg : public TDForm {
   QTextEdit& MemoMsg() { return *FMemoMsg; }
   QPushButton& ButtonExit() { return *FButtonExit; }
   QPushButton& ButtonAll() { return *FButtonAll; }
+  // "Close": shown instead of the answers for a message that has its answer already.
+  QPushButton& ButtonClose() { return *FButtonClose; }
   QTimer& Timer1() { return FTimer1; }
   // The answer buttons of the shown message, in caption order.
   std::vector<QPushButton*> AnswerButtons() const;
@@ -111,6 +113,8 @@ class TfMsgDlg : public TDForm {
   void UpdateTimeLeft();
   void FillMemo(const TIgnore& Message);
   QPushButton& AnswerButton(size_t Index);
+  // The translated captions of the answers, ButtonAll and ButtonExit, with one access key each.
+  void PlaceKeys();
 
   int32_t FActItem = 0;
   bool FShiftDown = false;
@@ -133,6 +137,7 @@ class TfMsgDlg : public TDForm {
   QTextEdit* FMemoMsg = nullptr;
   QPushButton* FButtonExit = nullptr;
   QPushButton* FButtonAll = nullptr;
+  QPushButton* FButtonClose = nullptr;
 };
 
 // The dialog currently shown by the message services, nullptr when none is.

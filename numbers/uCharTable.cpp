@@ -106,3 +106,22 @@ size_t CodePointCount(std::string_view Text) {
   }
   return n;
 }
+
+char32_t FoldLetter(char32_t Letter) {
+  if (Letter < 0x80) return Letter >= U'a' && Letter <= U'z' ? Letter - 0x20 : Letter;
+  if (Letter >= 0xE0 && Letter <= 0xFE) return Letter == 0xF7 ? Letter : Letter - 0x20;  // not the division sign
+  if (Letter == 0xFF) return 0x178;
+  // Latin Extended-A: capital and small letters alternate; the capital is even up to U+0137,
+  // odd from U+0139 to U+0148, even from U+014A to U+0177 and odd from U+0179 to U+017E.
+  if ((Letter >= 0x100 && Letter <= 0x137) || (Letter >= 0x14A && Letter <= 0x177))
+    return Letter == 0x131 ? U'I' : Letter & ~char32_t{1};
+  if ((Letter >= 0x139 && Letter <= 0x148) || (Letter >= 0x179 && Letter <= 0x17E))
+    return (Letter & 1) == 0 ? Letter - 1 : Letter;
+  if (Letter == 0x17F) return U'S';  // long s
+  if (Letter == 0x3C2) return 0x3A3;  // final sigma
+  if (Letter >= 0x3B1 && Letter <= 0x3C9) return Letter - 0x20;
+  if (Letter >= 0x430 && Letter <= 0x44F) return Letter - 0x20;
+  if (Letter >= 0x450 && Letter <= 0x45F) return Letter - 0x50;
+  if (Letter == 0x1E9E) return 0xDF;  // capital sharp s
+  return Letter;
+}

@@ -61,5 +61,10 @@ char32_t DecodeCodePoint(std::string_view Text, size_t Pos, size_t& Length);
 // The UTF-8 form of a code point.
 std::string EncodeCodePoint(char32_t Code);
 
+// The upper-case form of one letter (simple one-to-one case mapping for Latin, Greek and
+// Cyrillic letters; a letter without one is returned as it is). The capital sharp s folds to
+// the small one, which has no one-letter capital of its own.
+char32_t FoldLetter(char32_t Letter);
+
 // Number of code points in Text (a malformed byte counts as one).
 size_t CodePointCount(std::string_view Text);

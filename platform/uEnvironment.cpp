@@ -80,3 +80,35 @@ double LocalDateTimeOf(int64_t UnixNanoseconds) {
   if (rest < 0) rest += 1000000000, --seconds;
   return LocalDateTimeAt(static_cast<time_t>(seconds), rest);
 }
+
+namespace {
+
+bool EnvironmentSet(const char* Name) {
+  const std::optional<std::string> value = EnvironmentValue(Name);
+  return value.has_value() && !value->empty();
+}
+
+// The platform the toolkit is asked for: "-platform NAME" (or "--platform"), else
+// QT_QPA_PLATFORM; its first choice of a ";" list, without ":options".
+std::string RequestedPlatform(const std::vector<std::string>& Arguments) {
+  std::string name;
+  for (size_t i = 1; i + 1 < Arguments.size(); ++i)
+    if (Arguments[i] == "-platform" || Arguments[i] == "--platform") name = Arguments[i + 1];
+  if (name.empty()) name = EnvironmentValue("QT_QPA_PLATFORM").value_or("");
+  return name.substr(0, name.find_first_of(";:"));
+}
+
+}  // namespace
+
+std::string MissingDisplayReason(const std::vector<std::string>& Arguments) {
+  const std::string platform = RequestedPlatform(Arguments);
+  const bool x11 = platform == "xcb", wayland = platform.starts_with("wayland");
+  if (!platform.empty() && !x11 && !wayland) return {};
+  if (x11 && !EnvironmentSet("DISPLAY"))
+    return "cannot open a window: no X display (the DISPLAY environment variable is not set).";
+  if (wayland && !EnvironmentSet("WAYLAND_DISPLAY"))
+    return "cannot open a window: no Wayland display (the WAYLAND_DISPLAY environment variable is not set).";
+  if (platform.empty() && !EnvironmentSet("DISPLAY") && !EnvironmentSet("WAYLAND_DISPLAY"))
+    return "cannot open a window: no graphical display (neither DISPLAY nor WAYLAND_DISPLAY is set).";
+  return {};
+}

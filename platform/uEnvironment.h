@@ -17,6 +17,12 @@ std::optional<std::string> EnvironmentValue(const std::string& Name);
 // Sets (Value given) or removes an environment variable of this process.
 void SetEnvironmentValue(const std::string& Name, const std::optional<std::string>& Value);
 
+// Why this process cannot open windows, as one line for standard error; empty when it can.
+// Arguments are the program's own (argv): "-platform NAME" chooses the toolkit's platform as
+// QT_QPA_PLATFORM does. X11 needs DISPLAY, Wayland needs WAYLAND_DISPLAY; platforms without a
+// display server (offscreen, minimal, vnc) always can.
+std::string MissingDisplayReason(const std::vector<std::string>& Arguments);
+
 // The real user id of the process.
 uint32_t CurrentUserId();
 // The user's home folder ($HOME, else the password database); empty when unknown.

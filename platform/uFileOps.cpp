@@ -82,6 +82,13 @@ int32_t FileWriteTime(const std::string& Name, int64_t& Time) {
   return 0;
 }
 
+int32_t FileSizeOf(const std::string& Name, int64_t& Size) {
+  struct stat st {};
+  if (::stat(Name.c_str(), &st) != 0) return errno;
+  Size = static_cast<int64_t>(st.st_size);
+  return 0;
+}
+
 std::string LocalDateTimeText(int64_t Time) {
   const QDateTime t = QDateTime::fromMSecsSinceEpoch(Time / 1000000).toLocalTime();
   return QLocale::system().toString(t, QLocale::ShortFormat).toStdString();

@@ -14,5 +14,7 @@ int32_t DeleteFileName(const std::string& Name);
 int32_t MakeOwnerWritable(const std::string& Name);
 // Last-write time of Name in nanoseconds since 1970-01-01 UTC.
 int32_t FileWriteTime(const std::string& Name, int64_t& Time);
+// Size of Name in bytes.
+int32_t FileSizeOf(const std::string& Name, int64_t& Size);
 // A time in nanoseconds since 1970-01-01 UTC as the system's short local date and time text.
 std::string LocalDateTimeText(int64_t Time);

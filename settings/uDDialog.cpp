@@ -75,20 +75,7 @@ void TDDialog::CloseWith(bool Ok) {
 }
 
 void TDDialog::keyPressEvent(QKeyEvent* Event) {
-  switch (Event->key()) {
-    case Qt::Key_Escape:
-      if (FButtonCancel->isEnabled()) FButtonCancel->click();
-      return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: {
-      auto* Focused = qobject_cast<QPushButton*>(focusWidget());
-      QPushButton* Target = Focused != nullptr && Focused->isVisible() ? Focused : FButtonOk;
-      if (Target->isEnabled()) Target->click();
-      return;
-    }
-    default:
-      TDForm::keyPressEvent(Event);
-  }
+  if (!DialogKey(*Event, *FButtonOk, *FButtonCancel)) TDForm::keyPressEvent(Event);
 }
 
 void TDDialog::closeEvent(QCloseEvent* Event) {

@@ -189,6 +189,8 @@ TDIniFile::TDIniFile(const std::string& FileName) : TDFile() {
   FFileName = FileName;
   FFileSaved = true;
   ResetKeyPool(MinKeyPoolBytes);
+  // Watched from the start: a change from outside before the first save is noticed too.
+  FileNameChanged();
 }
 
 TDIniFile::~TDIniFile() {

@@ -1,6 +1,7 @@
 #include "shell/uAPI.h"
 
 #include <array>
+#include <cerrno>
 #include <string_view>
 
 #include "files/uFiles.h"
@@ -14,13 +15,17 @@ namespace {
 
 constexpr std::string_view Opener = "xdg-open";
 
-// The opener's documented exit codes 1 to 4.
+// The opener's documented exit codes 1 to 4, naming the opener and what the user can do.
 constexpr std::array<std::string_view, 5> OpenerExitTexts = {
     "",
-    "Error in command line syntax.",
+    "The document opener xdg-open rejected its command line.",
     "The file does not exist.",
-    "A required tool could not be found.",
-    "The action failed."};
+    "The document opener xdg-open found no program for this kind of document: install one (a web "
+    "browser for addresses and the manual) or choose a default application in the desktop's settings.",
+    "The document opener xdg-open could not open it: the program chosen for this kind of document failed."};
+// The opener itself is missing.
+constexpr std::string_view OpenerMissingText =
+    "The document opener xdg-open could not be found: the package xdg-utils installs it.";
 
 bool IsAlpha(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z'); }
 bool IsDigit(char C) { return C >= '0' && C <= '9'; }
@@ -61,6 +66,8 @@ std::string ShellOpenArgument(const std::string& FileName) {
 }
 
 std::string OpenerFailureText(const TProcessResult& Result) {
+  if (Result.SpawnError == ENOENT) return std::string(OpenerMissingText);
+  if (Result.SpawnError != 0) return SystemErrorText(Result.SpawnError);
   if (!Result.Exited) return "The opener was ended by signal " + std::to_string(Result.ExitCode) + ".";
   if (Result.ExitCode > 0 && Result.ExitCode < static_cast<int32_t>(OpenerExitTexts.size()))
     return std::string(OpenerExitTexts[Result.ExitCode]);
@@ -78,8 +85,7 @@ void ShellOpen(const std::string& FileName, const std::string& Params) {
           if (result.Succeeded()) return;
           bool again = false;
           RunOnGuiThread([&] {
-            again = result.SpawnError != 0 ? AskFileRetry(FileName, result.SpawnError)
-                                           : AskFileRetry(FileName, OpenerFailureText(result));
+            again = AskFileRetry(FileName, OpenerFailureText(result));
           });
           if (!again) return;
         }

@@ -16,5 +16,6 @@ void ShellOpen(const std::string& FileName, const std::string& Params = {});
 // characters) as it is; any other name made absolute (ExpandPath, which also expands
 // %NAME% references) as a file:// URL, so a name beginning with "-" is never an option.
 std::string ShellOpenArgument(const std::string& FileName);
-// The text of an opener's failure that is not a failed start: its exit code or signal.
+// The text of an opener's failure: a failed start (the opener missing, or another system
+// error), its exit code or the signal that ended it.
 std::string OpenerFailureText(const TProcessResult& Result);

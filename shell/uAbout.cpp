@@ -26,9 +26,8 @@ std::vector<std::string> AboutLines() {
   for (TProjectInfoName Info : {piFileDescription, piLegalCopyright, piWeb})
     if (!ProjectInfo(Info).empty()) Lines.push_back(Info == piFileDescription ? TranslateText(ProjectInfo(Info)) : ProjectInfo(Info));
   const TRunStatistics& Statistics = RunStatistics();
-  const int64_t ThisRun = static_cast<uint32_t>(TickCount() - Statistics.StartTick());
   Lines.push_back(Counted("Run count", FormatNumber(static_cast<int64_t>(Statistics.RunCount), nfLocale)));
-  Lines.push_back(Counted("Run time", MillisecondsToText(tdHours, 0, false, nfLocale, Statistics.RunTime + ThisRun)));
+  Lines.push_back(Counted("Run time", MillisecondsToText(tdHours, 0, false, nfLocale, Statistics.TotalRunTime(TickCount()))));
   const TFileCounters& Files = FileCounters();
   Lines.push_back(Counted("Files read", FormatNumber(static_cast<int64_t>(Files.ReadCount), nfLocale) + " (" +
                                             SizeToText(nfLocale, static_cast<int64_t>(Files.ReadBytes)) + ")"));

@@ -139,6 +139,21 @@ std::string ParamsText() {
 
 void ShowParams() { ShowInformation(ParamsText()); }
 
+TTerminalRequest TerminalRequest(const std::vector<std::string>& Arguments) {
+  for (size_t i = 1; i < Arguments.size(); ++i) {
+    if (Arguments[i] == "--help") return trHelp;
+    if (Arguments[i] == "--version") return trVersion;
+  }
+  return trNone;
+}
+
+std::string TerminalHelpText(const std::string& ProgramName) {
+  std::string table = ParamsText();
+  table.pop_back();  // the closing "." of the dialog's text
+  return "Usage: " + ProgramName + " [-Parameter[=Value]]...\n\n" + table +
+         "--help\t\tPrints this text and exits\n--version\tPrints the version and exits\n";
+}
+
 void ClearParams() { Table() = TParamTable(); }
 
 int32_t ParamCount() { return static_cast<int32_t>(Table().Names.size()); }

@@ -32,6 +32,14 @@ void ReadCommandLine(const std::string& Line);
 void ShowParams();
 // The text ShowParams shows.
 std::string ParamsText();
+// What a start asks of the terminal by the habits of Linux programs, before any window:
+// "--help" (the parameter table) or "--version", each written exactly so, anywhere after the
+// program name. The program's own "-Help" is a parameter of the table as before.
+enum TTerminalRequest : uint8_t { trNone, trHelp, trVersion };
+TTerminalRequest TerminalRequest(const std::vector<std::string>& Arguments);
+// The text "--help" prints: a usage line, the parameter table and the two terminal options.
+std::string TerminalHelpText(const std::string& ProgramName);
+
 // Empties the table (finalization, tests).
 void ClearParams();
 int32_t ParamCount();

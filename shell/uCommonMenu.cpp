@@ -8,6 +8,7 @@
 
 #include "files/uFiles.h"
 #include "foundation/uTranslate.h"
+#include "localization/uTranslateForm.h"
 #include "messages/uMessages.h"
 #include "platform/uEnvironment.h"
 #include "platform/uFileOps.h"
@@ -40,6 +41,7 @@ QMenu* FindSubMenu(QWidget& Menu, const QString& Name) {
 QAction* AddItem(QMenu& Parent, const char* Name, const char* Caption, std::function<void()> Handler,
                  const QKeySequence& Shortcut = {}) {
   QAction* Item = Parent.addAction(QString::fromStdString(TranslateText(Caption)));
+  KeepEnglishCaption(*Item, Caption);
   Item->setObjectName(Name);
   Item->setShortcut(Shortcut);
   QObject::connect(Item, &QAction::triggered, Item, [Handler = std::move(Handler)] { Handler(); });
@@ -48,6 +50,7 @@ QAction* AddItem(QMenu& Parent, const char* Name, const char* Caption, std::func
 
 QMenu* AddSubMenu(QMenu& Parent, const char* Name, const char* Caption) {
   QMenu* Sub = Parent.addMenu(QString::fromStdString(TranslateText(Caption)));
+  KeepEnglishCaption(*Sub->menuAction(), Caption);
   Sub->setObjectName(Name);
   Sub->menuAction()->setObjectName(Name);
   return Sub;
@@ -124,6 +127,8 @@ void AttachCommonMenu(TDForm& Form) {
   QWidget* Menu = MainMenuOf(Form);
   if (Menu == nullptr) return;
   AddCommonMenuItems(*Menu);
+  // The access keys of every menu, with the common items among the window's own.
+  TranslateMenu(*Menu);
   DecorateMenu(*Menu);
   if (auto* Panel = Form.findChild<QWidget*>("PanelTool")) AddToolButtons(*Menu, *Panel);
 }

@@ -8,9 +8,11 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QPushButton>
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QScreen>
@@ -134,6 +136,25 @@ void TDForm::BuildBackground(bool Force) {
   if (FBackground == baGradient && WindowBackgroundTexture()) FBitmapB.FormBitmap(FColor);
 }
 
+bool TDForm::DialogKey(const QKeyEvent& Event, QPushButton& Default, QPushButton& Cancel) {
+  QPushButton* Target = nullptr;
+  switch (Event.key()) {
+    case Qt::Key_Escape:
+      Target = &Cancel;
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+      auto* Focused = qobject_cast<QPushButton*>(focusWidget());
+      Target = Focused != nullptr && Focused->isVisible() ? Focused : &Default;
+      break;
+    }
+    default:
+      return false;
+  }
+  if (Target->isEnabled()) Target->click();
+  return true;
+}
+
 void TDForm::paintEvent(QPaintEvent* Event) {
   switch (FBackground) {
     case baNone:
@@ -160,13 +181,31 @@ void TDForm::resizeEvent(QResizeEvent* Event) {
 
 void TDForm::showEvent(QShowEvent* Event) {
   if (!Event->spontaneous()) {
+    LimitToDesktop();
     KeepOnWorkArea();
     // Built while the window manager maps the window, after the controls' own buffers (they
     // were shown first); a paint that comes earlier builds it itself.
     QMetaObject::invokeMethod(this, [this] { if (isVisible()) BuildBackground(false); }, Qt::QueuedConnection);
     if (!FIconFile.empty() && windowHandle() != nullptr) windowHandle()->installEventFilter(this);
+    // A modal window takes the keyboard focus: asked again once the events of its showing are
+    // done, since a menu that raised it gives the focus back to its own window as it closes.
+    if (isModal())
+      QMetaObject::invokeMethod(this, [this] {
+        if (isVisible() && !isActiveWindow()) {
+          raise();
+          activateWindow();
+        }
+      }, Qt::QueuedConnection);
   }
   QWidget::showEvent(Event);
+}
+
+void TDForm::LimitToDesktop() {
+  const QScreen* Screen = screen();
+  if (Screen == nullptr) return;
+  const QSize Desktop = Screen->virtualSize();
+  const QSize Limit = maximumSize().boundedTo(Desktop).expandedTo(minimumSize());
+  if (Limit != maximumSize()) setMaximumSize(Limit);
 }
 
 // The icon is read once the window is first on the screen: reading it (and the picture

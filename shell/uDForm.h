@@ -17,6 +17,8 @@
 #include "foundation/uTypes.h"
 #include "graphics/uDBitmap.h"
 
+class QKeyEvent;
+class QPushButton;
 class TDIniFile;
 
 enum TBackground : uint8_t { baNone, baUser, baStandard, baGradient, baOpenGL, baOpenGLBitmap };
@@ -65,6 +67,9 @@ class TDForm : public QWidget {
   // Moves the window so that it lies wholly on the work area of its monitor, made smaller when
   // it is larger than the area (never below its minimum size).
   void KeepOnWorkArea();
+  // No size beyond the virtual desktop (all monitors together): a window made larger from
+  // outside would only hold pixels nobody sees. Applied whenever the window is shown.
+  void LimitToDesktop();
   // The work area of the monitor nearest to the window (Right and Bottom exclusive).
   TRect WorkArea() const;
   // Whether the user can resize the window (it has no fixed size).
@@ -80,6 +85,10 @@ class TDForm : public QWidget {
   // The end of creation: translates the window, keeps it on the work area and loads its
   // settings.
   void FinishCreate();
+
+  // The keys of a dialog: Return and Enter press the focused button, else Default; Escape
+  // presses Cancel. A disabled target does nothing. True when the key was one of them.
+  bool DialogKey(const QKeyEvent& Event, QPushButton& Default, QPushButton& Cancel);
 
   void paintEvent(QPaintEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;

@@ -196,6 +196,10 @@ void StartMainLog() {
   AdoptOldLog(ProgramFolder() + ProjectInfo(piInternalName) + ".log", logName);
   MainLogHolder() = std::make_unique<TLog>(logName, mlInformation, true);
   SetMainLog(MainLogHolder().get());
+  RegisterLogParam();
+}
+
+void RegisterLogParam() {
   RegisterParam("Log", LogParamDescription(),
                 [](const std::string& Value, int32_t) { SetMainLogLevel(LogLevelFromText(Value)); });
 }

@@ -73,6 +73,8 @@ void AdoptOldLog(const std::string& OldName, const std::string& LogName);
 TMessageLevel LogLevelFromText(const std::string& Text);
 // The description of the "Log" parameter: "Logging level: Log[Confirmation|...|None]".
 std::string LogParamDescription();
+// Registers the "Log" parameter, which sets the main log's level.
+void RegisterLogParam();
 
 // Start-up: creates the folder of LogFileName, adopts an older log found as internal name +
 // ".log" in ProgramFolder (converting the old format), opens the main log (mlInformation,

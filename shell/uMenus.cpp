@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <unordered_set>
@@ -261,11 +262,15 @@ class TMenuStyle final : public QProxyStyle {
       return QProxyStyle::sizeFromContents(Type, Option, Size, Widget);
     TTextCanvas Canvas;
     TMenuItemView View = ViewOf(*Item, Widget, Type == CT_MenuBarItem, false);
-    // The drop-down menu adds the width of its shortcut column itself.
-    const bool ShortCut = View.ShortCut != 0;
+    // The drop-down menu adds the width of its shortcut column itself, measured in its own
+    // font (reservedShortcutWidth): the item adds the gap and what the shortcut takes more in
+    // the font it is drawn in.
+    const TShortCut ShortCut = View.ShortCut;
     View.ShortCut = 0;
     TMenuItemSize Measured = MeasureMenuItem(Canvas, View);
-    if (ShortCut) Measured.Width += 8;
+    if (ShortCut != 0)
+      Measured.Width += MenuShortCutGap +
+                        std::max(0, Canvas.TextWidth(ShortCutText(ShortCut)) - Item->reservedShortcutWidth);
     // The caption of a bar item starts 6 pixels in: the same room is kept after it.
     if (View.Bar) Measured.Width += 2 * BarItemPadding;
     return {Measured.Width, Measured.Height};
@@ -350,8 +355,9 @@ TMenuItemSize MeasureMenuItem(TTextCanvas& Canvas, const TMenuItemView& Item) {
   Canvas.Font = MenuFont(Item.Default);
   const int32_t TextHeight = Canvas.TextHeight("Wg");
   if (Item.Separator) return {Item.Bar ? 0 : 22, 5 + 6};
-  int32_t Width = (Item.Bar ? 0 : 22) + Canvas.TextWidth(RemovePrefixMarks(Item.Caption));
-  if (Item.ShortCut != 0) Width += Canvas.TextWidth(ShortCutText(Item.ShortCut)) + 8;
+  int32_t Width = Canvas.TextWidth(RemovePrefixMarks(Item.Caption));
+  if (!Item.Bar) Width += 22 + MenuItemRightMargin;
+  if (Item.ShortCut != 0) Width += MenuShortCutGap + Canvas.TextWidth(ShortCutText(Item.ShortCut));
   if (Item.SubMenu) Width += 8;
   return {Width, 5 + TextHeight};
 }

@@ -41,8 +41,13 @@ struct TMenuItemSize {
   friend bool operator==(const TMenuItemSize&, const TMenuItemSize&) = default;
 };
 
-// Size of an item: width 22 (0 in a menu bar) + caption width + (shortcut text width + 8)
-// + (8 with subitems); height 5 + the height of "Wg", 11 for a separator.
+// Room of a drop-down item after its texts (the shortcut ends 9 pixels before the right edge),
+// and between its caption and its shortcut.
+inline constexpr int32_t MenuItemRightMargin = 9;
+inline constexpr int32_t MenuShortCutGap = 16;
+// Size of an item: in a menu bar the caption's width; in a drop-down menu 22 + caption width
+// + MenuItemRightMargin + (MenuShortCutGap + shortcut text width) + (8 with subitems); height
+// 5 + the height of "Wg", 11 for a separator.
 TMenuItemSize MeasureMenuItem(TTextCanvas& Canvas, const TMenuItemView& Item);
 // Paints the item into Bitmap, which has the item's size.
 void DrawMenuItem(TDBitmap& Bitmap, const TMenuItemView& Item);

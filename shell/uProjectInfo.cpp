@@ -145,6 +145,10 @@ void TRunStatistics::RW(TDIniFile& Ini, bool Save, uint32_t NowTick) {
   SetCounterValues(totals);
 }
 
+int64_t TRunStatistics::TotalRunTime(uint32_t NowTick) const {
+  return static_cast<int64_t>(FBase[svRunTime] + static_cast<uint32_t>(NowTick - FStartTick));
+}
+
 TRunStatistics& RunStatistics() {
   static TRunStatistics statistics(ProgramStartTick);
   return statistics;

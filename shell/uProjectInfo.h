@@ -69,6 +69,9 @@ class TRunStatistics {
   uint32_t RunCount = 0;
   int64_t RunTime = 0;  // milliseconds, as last loaded or saved
   uint32_t StartTick() const { return FStartTick; }
+  // The run time of all runs at NowTick: what the file held without this run plus this run's
+  // milliseconds so far, however often the file was saved or reloaded in between.
+  int64_t TotalRunTime(uint32_t NowTick) const;
 
  private:
   uint32_t FStartTick;

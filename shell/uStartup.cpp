@@ -82,6 +82,8 @@ void TerminationRequested(const std::string& Reason) {
     }
     return;
   }
+  // First: writing the log line below may fail too (a full disk), and must not ask.
+  ShowNoMoreMessages();
   LogAdd("End requested (" + Reason + ")", mlInformation);
   Shell().EndRequested = true;
   for (QWidget* Window : QApplication::topLevelWidgets())
@@ -135,13 +137,15 @@ void AfterFirstPaint() {
 
 bool InitializeShell() {
   TShellState& s = Shell();
+  // First, so that a signal during a start-up question ends the program through its normal
+  // shutdown instead of killing it.
+  WatchTerminationRequests(TerminationRequested);
   if (!StartSingleInstance(OtherInstanceStarted)) return false;
   StartMainLog();
   InitLocaleFormats();
   SetExceptionReporter([](const std::exception& E, const char* SenderClass) { ReportException(E, SenderClass); });
   AttachTimersToAppLoop();
   SetAppActivationHandler(ApplicationActivationChanged);
-  WatchTerminationRequests(TerminationRequested);
   // UserDataFolder creates the folder, so ask whether it existed before it is used.
   s.FirstRun = !UserDataFolderExisted();
   s.Settings = std::make_unique<TDIniFile>(SettingsFileName());
@@ -171,7 +175,7 @@ void AttachMainForm(TDForm& MainForm) {
   if (s.FirstRun) {
     ManageShortcut(skStartMenu, maCreate);
     RefreshInstallOptions();
-    if (s.FirstRunDialog) {
+    if (s.FirstRunDialog && !s.EndRequested) {
       HideSplash(true);
       s.FirstRunDialog();
     }
@@ -181,6 +185,8 @@ void AttachMainForm(TDForm& MainForm) {
 
 void FinalizeShell(std::unique_ptr<TDForm> MainForm) {
   TShellState& s = Shell();
+  // Every file is written now: on a full disk the user is asked once, not once per file.
+  AskFileQuestionsOnce();
   if (s.Settings != nullptr) s.Settings->UnregisterRW(TRWOptions::Of<&RWCommon>());
   FreeSplash();
   if (s.Dictionary != nullptr) s.Dictionary->UnregisterRW();

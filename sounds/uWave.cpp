@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/uFile.h"
+#include "foundation/uTranslate.h"
 #include "foundation/uTypes.h"
 #include "messages/uMessages.h"
 #include "platform/uSharedLibrary.h"
@@ -463,17 +464,35 @@ void TWave::ReadFromBytes(const std::string& FileName, std::string_view Bytes) {
   TWaveReader(*this, Source, FileName).Run();
 }
 
+namespace {
+
+constexpr std::string_view NoDeviceText = "No sound device, sounds stay silent: %1";
+
+std::string& DeviceError() {
+  static std::string error;
+  return error;
+}
+
+}  // namespace
+
+std::string SoundDeviceProblem() {
+  return DeviceError().empty() ? std::string() : InsertParams(TranslateText(std::string(NoDeviceText)), {DeviceError()});
+}
+
 void TWave::Play() const {
   if (!FImage) return;
   std::string Error;
   switch (PlayWaveImage(FImage.get(), FImageSize, Error)) {
     case spNoDevice:
-      ShowWarning("No sound device, sounds stay silent: %1", {Error});
+      DeviceError() = Error;
+      LogAdd(InsertParams(std::string(NoDeviceText), {Error}), mlWarning);
       break;
     case spUnplayable:
       ShowError("The sound cannot be played: %1", {Error});
       break;
     case spPlaying:
+      DeviceError().clear();  // the device works (again)
+      break;
     case spDeviceFailed:
       break;
   }

@@ -103,7 +103,8 @@ class TWave {
   void ReadFromBytes(const std::string& FileName, std::string_view Bytes);
 
   // Plays the image asynchronously in place of whatever plays. A device that cannot be opened
-  // is reported once per run and logged; playback stays silent afterwards.
+  // is logged once per run (no message: it would break into a question that plays its sound)
+  // and kept for the Sounds dialog; playback stays silent afterwards.
   void Play() const;
 
   // A new PCM wave with NewChannels (1 or 2) channels, the same sample size, rate and
@@ -124,3 +125,8 @@ class TWave {
   std::unique_ptr<uint8_t[]> FImage;
   size_t FImageSize = 0;
 };
+
+// The text on a sound device that could not be opened in this run ("No sound device, sounds
+// stay silent: " and the reason, translated); empty while none failed or once a later play
+// worked.
+std::string SoundDeviceProblem();

@@ -6,6 +6,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -16,6 +18,7 @@
 #include "numbers/uOutputFormat.h"
 #include "settings/uDIniFile.h"
 #include "sounds/uSounds.h"
+#include "sounds/uWave.h"
 
 namespace {
 
@@ -96,8 +99,14 @@ TfSounds::TfSounds(QWidget* Parent) : TDForm("fSounds", Parent) {
   connect(FButtonCancel, &QPushButton::clicked, this, [this] { close(); });
   connect(FButtonApply, &QPushButton::clicked, this, [this] { ButtonApplyClick(); });
 
+  FLabelDevice = new QLabel(this);
+  FLabelDevice->setObjectName("LabelDevice");
+  FLabelDevice->setWordWrap(true);
+  FLabelDevice->hide();
+
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(8, 8, 8, 8);
+  Layout->addWidget(FLabelDevice);
   Layout->addWidget(FList, 1);
   Layout->addLayout(Buttons);
 
@@ -133,6 +142,9 @@ void TfSounds::RWOptions(bool Save) {
 
 void TfSounds::Init() {
   InitWorkingSounds();
+  const std::string Problem = SoundDeviceProblem();
+  FLabelDevice->setText(Q(Problem));
+  FLabelDevice->setVisible(!Problem.empty());
   FButtonSounds->setChecked(SoundsEnabled());
   FButtonMusic->setChecked(MusicEnabled());
   const int32_t Rows = SoundEventCount();
@@ -158,6 +170,10 @@ void TfSounds::Execute() {
 void TfSounds::closeEvent(QCloseEvent* Event) {
   TDForm::closeEvent(Event);
   hide();
+}
+
+void TfSounds::keyPressEvent(QKeyEvent* Event) {
+  if (!DialogKey(*Event, *FButtonOK, *FButtonCancel)) TDForm::keyPressEvent(Event);
 }
 
 void TfSounds::hideEvent(QHideEvent* Event) {

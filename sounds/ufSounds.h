@@ -16,6 +16,7 @@
 class QMenu;
 class QAction;
 class QEventLoop;
+class QLabel;
 class QPushButton;
 class QTreeWidget;
 
@@ -63,12 +64,16 @@ class TfSounds : public TDForm {
   QPushButton& ButtonOK() { return *FButtonOK; }
   QPushButton& ButtonCancel() { return *FButtonCancel; }
   QPushButton& ButtonApply() { return *FButtonApply; }
+  // Above the list, shown only when the sound device could not be opened: why it is silent.
+  QLabel& LabelDevice() { return *FLabelDevice; }
   // The dialog's settings callback: its place and the column widths.
   void RWOptions(bool Save);
 
  protected:
   void closeEvent(QCloseEvent* Event) override;
   void hideEvent(QHideEvent* Event) override;
+  // Return is OK (or the focused button), Escape is Cancel.
+  void keyPressEvent(QKeyEvent* Event) override;
 
  private:
   void SetEnabled(bool Enabled);
@@ -78,6 +83,7 @@ class TfSounds : public TDForm {
   void UpdateMenu();
   std::string OpenFileName();
 
+  QLabel* FLabelDevice = nullptr;
   QTreeWidget* FList = nullptr;
   QMenu* FPopup = nullptr;
   std::array<QAction*, 6> FItems{};

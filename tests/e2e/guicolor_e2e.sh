@@ -54,7 +54,7 @@ shown=$(board)
 xdotool key --clearmodifiers alt+o
 sleep 0.4
 xdotool key u
-window_right Settings
+window_right "GUI Settings"
 options=$found
 # The board as it shows while the main window is not the active one.
 before=$(board)
@@ -78,7 +78,7 @@ echo "ok: Cancel gives the old colour back"
 activate "$options"
 xdotool key Escape
 sleep 0.5
-[ -z "$(find_window Settings 5)" ] || fail "Escape did not close the options dialog"
+[ -z "$(find_window "GUI Settings" 5)" ] || fail "Escape did not close the options dialog"
 activate "$wid"
 wait_for board "$shown" || fail "the board is not as before once the options dialog closed"
 xdotool key --clearmodifiers alt+F4

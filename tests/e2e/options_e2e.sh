@@ -113,7 +113,7 @@ echo "ok: the Masters cubes are chosen"
 before1=$(panel1)
 activate "$wid"
 xdotool key --clearmodifiers ctrl+F12
-dialog Settings
+dialog "Vorkle Settings"
 xdotool key alt+t
 sleep 0.2
 xdotool key End
@@ -123,7 +123,7 @@ for _ in $(seq 50); do [ "$(panel1)" != "$before1" ] && break; sleep 0.1; done
 [ "$(panel1)" != "$before1" ] || fail "Apply of the template Masters did not change the board"
 xdotool key Escape
 sleep 0.5
-[ -z "$(find_window Settings 1)" ] || fail "Escape did not close the options dialog"
+[ -z "$(find_window "Vorkle Settings" 1)" ] || fail "Escape did not close the options dialog"
 after1=$(panel1)
 [ "$after1" != "$before1" ] || fail "Cancel after Apply undid the board"
 echo "ok: template Masters applied, Cancel keeps it"
@@ -133,10 +133,10 @@ sleep 0.5
 board=$(whole)
 activate "$wid"
 xdotool key --clearmodifiers ctrl+F12
-dialog Settings
+dialog "Vorkle Settings"
 xdotool key Return
 sleep 1
-[ -z "$(find_window Settings 1)" ] || fail "Return did not close the options dialog"
+[ -z "$(find_window "Vorkle Settings" 1)" ] || fail "Return did not close the options dialog"
 [ "$(whole)" = "$board" ] || fail "OK with nothing changed changed the window"
 echo "ok: OK with nothing changed changes nothing"
 

@@ -98,12 +98,15 @@ TEST_F(DFileTest, SaveTimerRunsEveryMinuteAndStopsWithTheObject) {
   EXPECT_TRUE(Timers.Live.empty());
 }
 
-TEST_F(DFileTest, WatchedFromTheFirstSaveCycleWithTheTimeAfterTheSave) {
+TEST_F(DFileTest, WatchedFromTheReadAndAfterEachSaveWithTheTimeAfterTheSave) {
   const std::string name = PathOf("cubes.csv");
   ChangeOutside(name, "old", 0);
   TTextFile f;
   f.Open(name);
-  EXPECT_TRUE(WatchedFiles().empty());
+  int64_t readTime = 0;
+  ASSERT_EQ(FileWriteTime(name, readTime), 0);
+  ASSERT_EQ(WatchedFiles().size(), 1u) << "watched from the read on";
+  EXPECT_EQ(WatchedFiles()[0].LastWriteTime, readTime);
   f.Data = "new data";
   TickAll();
   EXPECT_EQ(f.Saves, 1);
@@ -132,18 +135,36 @@ TEST_F(DFileTest, OwnSaveNeverRaisesTheQuestion) {
   EXPECT_EQ(f.Reads, 1);
 }
 
+// An outside change is noticed after a save and also before the first one (the first minute
+// of a run).
 TEST_F(DFileTest, OutsideChangeReloadsOnYes) {
-  const std::string name = PathOf("shared.txt");
-  ChangeOutside(name, "first", 0);
+  for (const bool Saved : {true, false}) {
+    WatchClear();
+    Presenter.Shown.clear();
+    const std::string name = PathOf(Saved ? "shared.txt" : "early.txt");
+    ChangeOutside(name, "first", 0);
+    TTextFile f;
+    f.Open(name);
+    if (Saved) TickAll();
+    ChangeOutside(name, "edited elsewhere", 30);
+    Presenter.Script = {"&Yes"};
+    WatchApplicationActivated();
+    EXPECT_EQ(Presenter.CountStartingWith(name + "\nhas been modified "), 1u) << Saved;
+    EXPECT_EQ(f.Reads, 2) << Saved;
+    EXPECT_EQ(f.Data, "edited elsewhere") << Saved;
+  }
+}
+
+// A new name is watched instead of the old one.
+TEST_F(DFileTest, ANewFileNameIsWatchedInsteadOfTheOld) {
+  const std::string first = PathOf("first.txt"), other = PathOf("other.txt");
+  ChangeOutside(first, "first", 0);
+  ChangeOutside(other, "other", 0);
   TTextFile f;
-  f.Open(name);
-  TickAll();
-  ChangeOutside(name, "edited elsewhere", 30);
-  Presenter.Script = {"&Yes"};
-  WatchApplicationActivated();
-  EXPECT_EQ(Presenter.CountStartingWith(name + "\nhas been modified "), 1u);
-  EXPECT_EQ(f.Reads, 2);
-  EXPECT_EQ(f.Data, "edited elsewhere");
+  f.Open(first);
+  f.SetFileName(other);
+  ASSERT_EQ(WatchedFiles().size(), 1u);
+  EXPECT_EQ(WatchedFiles()[0].FileName, other);
 }
 
 TEST_F(DFileTest, FailedSaveIsReportedAndTheFileStaysWatched) {
@@ -171,9 +192,11 @@ TEST_F(DFileTest, DestructionEndsWatchingAlsoAfterARename) {
   {
     TTextFile f;
     f.Open(first);
+    ASSERT_EQ(WatchedFiles().size(), 2u);
     TickAll();
     ASSERT_EQ(WatchedFiles().size(), 2u);
     f.SetFileName(second);
+    ASSERT_EQ(WatchedFiles().size(), 2u);
   }
   // Only the other object's record of the same file is left.
   ASSERT_EQ(WatchedFiles().size(), 1u);

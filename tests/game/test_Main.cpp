@@ -177,7 +177,7 @@ TEST_F(MainTest, SettingsTemplateAppliesTheBoardAndCancelKeepsIt) {
   WhileShown({
       [] {
         TfOptions& D = ShownOptions();
-        EXPECT_EQ(D.Caption(), "Settings");
+        EXPECT_EQ(D.Caption(), "Vorkle Settings");
         D.ComboBoxTemplate().setCurrentIndex(3);
         D.ComboBoxTemplateChange(3);  // "Masters"
         D.ButtonApply().click();

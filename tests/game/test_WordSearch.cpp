@@ -381,12 +381,71 @@ TEST_F(WordListFile, ShowWordsReadsTheChosenListOnceAndSaysWhatIsWrong) {
   const auto Written = std::filesystem::last_write_time(Good);
   filetest::WriteAll(Good, "cats\n");
   std::filesystem::last_write_time(Good, Written);
-  ASSERT_TRUE(FindWordsWithList(List, Good, "English", Board, Cubes, Found));
+  ASSERT_TRUE(FindWordsWithList(List, Good, "Czech", Board, Cubes, Found));
   ASSERT_EQ(Found.Words.size(), 2u);
   std::filesystem::last_write_time(Good, Written + std::chrono::seconds(2));
-  ASSERT_TRUE(FindWordsWithList(List, Good, "English", Board, Cubes, Found));
+  ASSERT_TRUE(FindWordsWithList(List, Good, "Czech", Board, Cubes, Found));
   ASSERT_EQ(Found.Words.size(), 1u);
   EXPECT_EQ(Found.Words[0].Word, "CATS");
+}
+
+TEST(WordList, ProperNamesAreACapitalFollowedBySmallLetters) {
+  struct Case {
+    const char* Word;
+    bool Name;
+  };
+  const Case Cases[] = {{"Anita", true},       {"Dante", true},  {"\xC3\x89mile", true},  // Émile
+                        {"\xC5\xA0koda", true}, {"apple", false}, {"NASA", false},
+                        {"A", false},           {"McDonald", false}, {"Anita's", false},
+                        {"3d", false},          {"", false},      {"\xC3\xA9mile", false}};
+  for (const Case& C : Cases) EXPECT_EQ(IsProperName(C.Word), C.Name) << C.Word;
+}
+
+TEST_F(WordListFile, EnglishListsLeaveOutProperNamesOthersKeepCapitalisedWords) {
+  TCubes Cubes;
+  TBoard Board;
+  BuildBoard(4, 4, FixedLetters, Cubes, Board);
+  const std::string Name = PathOf("names.txt");
+  filetest::WriteAll(Name, "Cat\ncat\nDog\nZebra\nNASA\n");
+  TWordList List;
+  TBoardWords Found;
+  struct Case {
+    const char* Language;
+    std::vector<std::string> Words;
+  };
+  // "Cat" is also written small: the word stays. "Dog" is only a name in English.
+  const Case Cases[] = {{"English", {"CAT"}}, {"German", {"CAT", "DOG"}}, {"English", {"CAT"}}};
+  for (const Case& C : Cases) {
+    ASSERT_TRUE(FindWordsWithList(List, Name, C.Language, Board, Cubes, Found)) << C.Language;
+    std::vector<std::string> Words;
+    for (const TFoundWord& W : Found.Words) Words.push_back(W.Word);
+    EXPECT_EQ(Words, C.Words) << C.Language;
+    EXPECT_EQ(List.Contains("zebra"), std::string(C.Language) != "English") << C.Language;
+    EXPECT_TRUE(List.Contains("nasa")) << C.Language;
+  }
+}
+
+// A binary file is no word list, and a huge one is refused before it is read: each says so.
+TEST_F(WordListFile, BinaryAndHugeFilesAreRefusedWithAMessage) {
+  TCubes Cubes;
+  TBoard Board;
+  BuildBoard(4, 4, FixedLetters, Cubes, Board);
+  TWordList List;
+  TBoardWords Found;
+  const std::string Binary = PathOf("words.bin");
+  filetest::WriteAll(Binary, std::string("\x7F" "ELF\x02\x01\x01\0\0\0\ncat\ndog\n", 19));
+  EXPECT_FALSE(FindWordsWithList(List, Binary, "English", Board, Cubes, Found));
+  ASSERT_EQ(Presenter.Shown.size(), 1u);
+  EXPECT_NE(Presenter.Shown[0].Text.find("holds no words"), std::string::npos) << Presenter.Shown[0].Text;
+
+  const std::string Huge = PathOf("huge.txt");
+  filetest::WriteAll(Huge, "cat\n");
+  std::filesystem::resize_file(Huge, MaxWordListBytes + 1);  // sparse: nothing is written
+  Presenter.Shown.clear();
+  EXPECT_FALSE(List.LoadFromFile(Huge));
+  ASSERT_EQ(Presenter.Shown.size(), 1u);
+  EXPECT_NE(Presenter.Shown[0].Text.find("larger than 64 MiB"), std::string::npos) << Presenter.Shown[0].Text;
+  EXPECT_NE(Presenter.Shown[0].Text.find(Huge), std::string::npos);
 }
 
 TEST(WordList, ChosenFileGoesBeforeTheSystemList) {

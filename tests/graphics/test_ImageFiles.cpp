@@ -160,6 +160,40 @@ TEST_F(PictureFiles, BitmapWithMissingRowsKeepsTheRowsItHas) {
   EXPECT_EQ(MessageTexts().back(), std::string(TextFileTruncated) + "\n%1");
 }
 
+// 32-bit bitmaps, uncompressed or with the colour masks most programs write, bottom row
+// first or top row first: one of three rows stored is read, the rest stays white, and the
+// message names the file. Masks of another order are left to the toolkit's reader.
+TEST_F(PictureFiles, ThirtyTwoBitBitmapWithMissingRowsKeepsTheRowsItHas) {
+  const std::vector<uint32_t> PlainMasks = {0x00FF0000u, 0x0000FF00u, 0x000000FFu};
+  struct Case {
+    const char* Name;
+    uint32_t Compression;
+    int32_t Height;
+    int32_t StoredRow;  // where the stored row lands
+  };
+  const Case Cases[] = {{"uncompressed", 0, 3, 2},
+                        {"masks", 3, 3, 2},
+                        {"masks, top row first", 3, -3, 0}};
+  for (const Case& C : Cases) {
+    const std::vector<uint32_t> Masks = C.Compression == 3 ? PlainMasks : std::vector<uint32_t>{};
+    const std::string Name = WriteBytes("short32.bmp", BmpFile(2, C.Height, 32, C.Compression, Masks,
+                                                               std::string("\x01\x02\x03\x00\x04\x05\x06\x00", 8)));
+    TDBitmap Bmp;
+    EXPECT_EQ(ReadBitmapFromFile(Bmp, Name), 0) << C.Name;
+    ASSERT_EQ(Bmp.Height(), 3) << C.Name;
+    EXPECT_EQ(PixelAt(Bmp, 0, C.StoredRow) & 0xFFFFFFu, 0x030201u) << C.Name;
+    EXPECT_EQ(PixelAt(Bmp, 1, C.StoredRow) & 0xFFFFFFu, 0x060504u) << C.Name;
+    for (int32_t Y = 0; Y < 3; ++Y)
+      if (Y != C.StoredRow) EXPECT_EQ(PixelAt(Bmp, 0, Y) & 0xFFFFFFu, 0xFFFFFFu) << C.Name << " row " << Y;
+    EXPECT_EQ(MessageTexts().back(), std::string(TextFileTruncated) + "\n%1") << C.Name;
+  }
+  // Whole pictures with the masks read completely; masks of another order are not this reader's.
+  TDBitmap Bmp;
+  EXPECT_EQ(ReadBitmapFromFile(Bmp, WriteBytes("full32.bmp", BmpFile(1, 1, 32, 3, PlainMasks, std::string("\x07\x08\x09\x00", 4)))), 1);
+  EXPECT_EQ(PixelAt(Bmp, 0, 0) & 0xFFFFFFu, 0x090807u);
+  EXPECT_EQ(ReadBitmapFromFile(Bmp, WriteBytes("rgba32.bmp", BmpFile(1, 1, 32, 3, {0xFFu, 0xFF00u, 0xFF0000u}, std::string(4, '\0')))), -1);
+}
+
 // A small picture saved as Ext whose stored size is then replaced by Width x Height (the
 // big-endian 16-bit fields of JPEG's frame header, the little-endian screen size of GIF).
 std::string PictureClaiming(const char* Ext, uint16_t Width, uint16_t Height) {

@@ -191,9 +191,10 @@ TEST_F(TranslateFormTest, MainWindowSpeaksTheDeliveredLanguages) {
     const char* Time;
     const char* Board;
   } Cases[] = {
-      {"German", {"Datei", "Bearbeiten", "Ansicht", "Optionen", "Hilfe"}, "Verbleibende Zeit: 3:00",
+      // Translations keep the English key's letter where they have it, else take a free one.
+      {"German", {"&Datei", "B&earbeiten", "&Ansicht", "&Optionen", "&Hilfe"}, "Verbleibende Zeit: 3:00",
        "16 Würfel, verteilt auf 4×4 Felder."},
-      {"Czech", {"Soubor", "Úpravy", "Zobrazit", "Možnosti", "Nápověda"}, "Zbývající čas: 3:00",
+      {"Czech", {"&Soubor", "&Úpravy", "&Zobrazit", "M&ožnosti", "&Nápověda"}, "Zbývající čas: 3:00",
        "16 kostek rozmístěných na 4×4 polích."},
       // Without translations the captions keep their access keys.
       {"English", {"&File", "&Edit", "&View", "&Options", "&Help"}, "Remain time: 3:00", "16 cubes placed on 4×4 board."},

@@ -379,3 +379,50 @@ TEST_F(MessagesTest, ExceptionsAreOnlyLogged) {
 }
 
 }  // namespace
+
+namespace {
+
+// Shutdown on a full disk: once a file question is ignored (or closed without an answer), the
+// later ones are recorded and logged as Ignore without being shown; a Retry keeps asking.
+TEST_F(MessagesTest, FileQuestionsOnceAskUntilTheFirstIgnore) {
+  struct Case {
+    const char* Name;
+    std::vector<int32_t> Answers;  // the buttons pressed, in order (-1: closed without one)
+    size_t Shown;
+  };
+  const Case Cases[] = {{"Ignore", {1}, 1}, {"closed", {-1}, 1}, {"Retry, then Ignore", {0, 1}, 2}};
+  for (const Case& C : Cases) {
+    ClearMessages();
+    Log.Lines.clear();
+    Presenter.Shown.clear();
+    AskFileQuestionsOnce();
+    for (int32_t A : C.Answers) Answer({TStep(A)});
+    const char* Files[] = {"/full/a.ini", "/full/a.ini", "/full/b.log", "/full/c.ini"};
+    for (const char* F : Files) AskFileRetry(F, ENOSPC);
+    EXPECT_EQ(Presenter.Shown.size(), C.Shown) << C.Name;
+    EXPECT_EQ(MessageCount(), 4) << C.Name << ": every failure is recorded";
+    EXPECT_EQ(Log.Lines.size(), 4u) << C.Name << ": every failure is logged";
+    EXPECT_FALSE(AskErrorRetry("Writing failed")) << C.Name << ": later questions are ignored";
+  }
+  // Without it every question is asked.
+  ClearMessages();
+  Presenter.Shown.clear();
+  for (int I = 0; I < 3; ++I) EXPECT_FALSE(AskFileRetry("/full/a.ini", ENOSPC));
+  EXPECT_EQ(Presenter.Shown.size(), 3u);
+}
+
+// An end requested from outside: nothing is shown any more, questions get Ignore, and the
+// messages are still recorded.
+TEST_F(MessagesTest, ShowNoMoreMessagesRecordsWithoutShowing) {
+  ShowNoMoreMessages();
+  EXPECT_FALSE(AskFileRetry("/full/a.ini", ENOSPC));
+  ShowError("Error %1", {"x"});
+  EXPECT_EQ(AskConfirmation("Abort Game?", MaskYesNo), NoAnswerBit);
+  EXPECT_TRUE(Presenter.Shown.empty());
+  EXPECT_EQ(MessageCount(), 3);
+  ClearMessages();
+  ShowError("Shown again");
+  EXPECT_EQ(Presenter.Shown.size(), 1u) << "a cleared list shows again";
+}
+
+}  // namespace

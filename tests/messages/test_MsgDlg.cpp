@@ -383,7 +383,7 @@ TEST_F(MsgDlgTest, PagingAndTypingANumberShowAnsweredMessages) {
   WhileShown({[&](TfMsgDlg& D) {
     EXPECT_EQ(D.ActItem(), 2);
     for (QPushButton* B : D.AnswerButtons()) EXPECT_FALSE(B->isEnabled()) << "answered";
-    EXPECT_FALSE(D.ButtonAll().isEnabled());
+    EXPECT_FALSE(D.ButtonAll().isVisibleTo(&D));
     D.ButtonLeft().click();
     EXPECT_EQ(D.EditIndex().text(), "2");
     EXPECT_EQ(D.MemoMsg().toPlainText(), "Question 2");
@@ -408,6 +408,55 @@ TEST_F(MsgDlgTest, PagingAndTypingANumberShowAnsweredMessages) {
     D.close();
   }});
   ShowMessageList();
+}
+
+// "View Messages" on answered messages: only the pressed answer stays (down), "Close" is the
+// default and has the focus, and Escape or Return closes the dialog from any of them.
+TEST_F(MsgDlgTest, AnsweredMessagesShowCloseAndCloseByKeyboard) {
+  WhileShown({[&](TfMsgDlg& D) { Answer(D, 1).click(); }});
+  AskConfirmation("Question 1", MaskYesNo);
+  WhileShown({[&](TfMsgDlg& D) { Answer(D, 0).click(); }});
+  ShowError("Error 2");
+
+  struct Case {
+    const char* Name;
+    int Key;
+    bool PageBack;
+  };
+  const Case Cases[] = {{"Escape", Qt::Key_Escape, false},
+                        {"Return", Qt::Key_Return, false},
+                        {"Escape on an earlier message", Qt::Key_Escape, true},
+                        {"Enter on an earlier message", Qt::Key_Enter, true}};
+  for (const Case& C : Cases) {
+    bool Checked = false;
+    WhileShown({[&](TfMsgDlg& D) {
+                  if (C.PageBack) D.ButtonLeft().click();
+                  const TIgnore& M = MessageAt(D.ActItem());
+                  ASSERT_NE(M.Res, -1) << C.Name;
+                  EXPECT_TRUE(D.ButtonClose().isVisibleTo(&D)) << C.Name;
+                  EXPECT_TRUE(D.ButtonClose().isDefault()) << C.Name;
+                  EXPECT_EQ(D.ButtonClose().text(), "Close");
+                  for (size_t i = 0; i < D.AnswerButtons().size(); ++i) {
+                    const bool Pressed = static_cast<int32_t>(i) == M.Res;
+                    EXPECT_EQ(D.AnswerButtons()[i]->isVisibleTo(&D), Pressed) << C.Name << " button " << i;
+                    EXPECT_FALSE(D.AnswerButtons()[i]->isDefault()) << C.Name << " button " << i;
+                  }
+                  const QRect Close = D.ButtonClose().geometry();
+                  EXPECT_LE(Close.right(), D.width()) << C.Name << ": Close lies inside the dialog";
+                  if (!C.PageBack) {
+                    EXPECT_EQ(D.focusWidget(), &D.ButtonClose()) << C.Name;
+                  }
+                  const int32_t Shown = D.ActItem();
+                  QWidget& Target = D.focusWidget() != nullptr ? *D.focusWidget() : static_cast<QWidget&>(D);
+                  Key(Target, QEvent::KeyPress, C.Key);
+                  EXPECT_FALSE(D.isVisible()) << C.Name << " did not close the dialog";
+                  EXPECT_EQ(MessageAt(Shown).Res, M.Res) << C.Name << " changed the answer";
+                  Checked = true;
+                }});
+    ShowMessageList();
+    EXPECT_TRUE(Checked) << C.Name;
+  }
+  EXPECT_EQ(MessageCount(), 2) << "closing the list added no message";
 }
 
 TEST_F(MsgDlgTest, EachLevelShowsItsIconAndPlaysItsSound) {

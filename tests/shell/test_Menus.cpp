@@ -101,15 +101,16 @@ TEST_F(MenusTest, ItemsAreMeasuredByCaptionShortcutAndSubmenu) {
   const int32_t Height = 5 + Canvas.TextHeight("Wg");
   TMenuItemView Item;
   Item.Caption = "&Global Options...";
-  EXPECT_EQ(MeasureMenuItem(Canvas, Item), (TMenuItemSize{22 + Caption, Height}));
+  EXPECT_EQ(MeasureMenuItem(Canvas, Item), (TMenuItemSize{22 + Caption + MenuItemRightMargin, Height}));
   Item.Bar = true;
   EXPECT_EQ(MeasureMenuItem(Canvas, Item).Width, Caption);
   Item.Bar = false;
   Item.ShortCut = scAlt | 115;
-  EXPECT_EQ(MeasureMenuItem(Canvas, Item).Width, 22 + Caption + Canvas.TextWidth("Alt+F4") + 8);
+  EXPECT_EQ(MeasureMenuItem(Canvas, Item).Width,
+            22 + Caption + MenuShortCutGap + Canvas.TextWidth("Alt+F4") + MenuItemRightMargin);
   Item.ShortCut = 0;
   Item.SubMenu = true;
-  EXPECT_EQ(MeasureMenuItem(Canvas, Item).Width, 22 + Caption + 8);
+  EXPECT_EQ(MeasureMenuItem(Canvas, Item).Width, 22 + Caption + MenuItemRightMargin + 8);
   TMenuItemView Separator;
   Separator.Separator = true;
   EXPECT_EQ(MeasureMenuItem(Canvas, Separator).Height, 11);

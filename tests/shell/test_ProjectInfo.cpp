@@ -44,7 +44,7 @@ TEST_F(ProjectInfoTest, TheProgramFileCarriesTheBuildsVersionInformation) {
   EXPECT_EQ(ProjectInfo(piProductName), "Vorkle");
   EXPECT_EQ(ProjectInfo(piInternalName), "Vorkle");
   EXPECT_EQ(ProjectInfo(piCompanyName), "VorkleTeam");
-  EXPECT_EQ(ProjectInfo(piFileDescription), "Game who finds the most words");
+  EXPECT_EQ(ProjectInfo(piFileDescription), "A race to find the most words");
   EXPECT_EQ(ProjectInfo(piOriginalFilename), "vorkle");
   EXPECT_EQ(ProjectInfo(piLegalTrademarks), "");
   EXPECT_TRUE(std::regex_match(ProjectInfo(piRelease), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
@@ -168,6 +168,27 @@ TEST_F(StatisticsTest, ReloadingTheFileNeverCountsThisRunTwice) {
   run.RW(ini, false, 1000);
   run.RW(ini, true, 1100);
   EXPECT_EQ(Value(ini, "RunTime"), "11100");
+}
+
+// The total shown while the program runs counts this run once, before and after saves and
+// reloads: 20 minutes stored, 22.5 minutes of this run, saved twice and reloaded once.
+TEST_F(StatisticsTest, TotalRunTimeCountsThisRunOnceAcrossSavesAndReloads) {
+  TDIniFile ini(PathOf("Vorkle.ini"));
+  ini.WriteString("Statistics", "RunTime", "1200000");
+  TRunStatistics run(5000);
+  struct Step {
+    const char* Name;
+    bool Rw, Save;
+    uint32_t Tick;
+  };
+  const Step Steps[] = {{"after the load", true, false, 5000},  {"before any save", false, false, 605000},
+                        {"after a save", true, true, 905000},   {"after a reload", true, false, 1205000},
+                        {"after a second save", true, true, 1305000}};
+  for (const Step& S : Steps) {
+    if (S.Rw) run.RW(ini, S.Save, S.Tick);
+    EXPECT_EQ(run.TotalRunTime(S.Tick), 1200000 + int64_t{S.Tick - 5000}) << S.Name;
+  }
+  EXPECT_EQ(run.TotalRunTime(5000 + 1350000), 2550000) << "22.5 minutes of this run on 20 stored";
 }
 
 TEST_F(StatisticsTest, FileCountersAddTheStoredTotalsToThisRunsCounts) {

@@ -83,18 +83,22 @@ TEST_F(ShellOpenTest, FailuresAskOnTheGuiThreadAndRetryOnRequest) {
   ASSERT_TRUE(WaitForWorkers());
   EXPECT_EQ(Calls(), "1\nhttps://example.org/a b\n1\nhttps://example.org/a b\n");
   ASSERT_EQ(Presenter.Shown.size(), 2u);
-  EXPECT_NE(Presenter.Shown[0].Text.find("The action failed."), std::string::npos);
-  EXPECT_NE(Presenter.Shown[0].Text.find("https://example.org/a b"), std::string::npos);
-  EXPECT_NE(Presenter.Shown[1].Text.find("A required tool could not be found."), std::string::npos);
+  EXPECT_EQ(Presenter.Shown[0].Text, OpenerFailureText({0, true, 4}) + "\n'https://example.org/a b'");
+  EXPECT_EQ(Presenter.Shown[1].Text, OpenerFailureText({0, true, 3}) + "\n'https://example.org/a b'");
+  // The log line joins text and address without a stop before the colon.
+  EXPECT_TRUE(Log.Has("The document opener xdg-open could not open it: the program chosen for this kind of "
+                      "document failed: https://example.org/a b",
+                      mlError));
   EXPECT_EQ(askedOn, std::vector<std::thread::id>(2, std::this_thread::get_id()));
 }
 
-TEST_F(ShellOpenTest, AnOpenerThatCannotStartIsReportedWithTheSystemError) {
+TEST_F(ShellOpenTest, AMissingOpenerIsNamedWithThePackageThatInstallsIt) {
   SetEnvironmentValue("PATH", PathOf("empty"));
   ShellOpen("/nowhere/file.txt");
   ASSERT_TRUE(WaitForWorkers());
   ASSERT_EQ(Presenter.Shown.size(), 1u);
-  EXPECT_NE(Presenter.Shown[0].Text.find(SystemErrorText(2)), std::string::npos) << Presenter.Shown[0].Text;
+  EXPECT_EQ(Presenter.Shown[0].Text,
+            "The document opener xdg-open could not be found: the package xdg-utils installs it.\n'/nowhere/file.txt'");
   EXPECT_EQ(Calls(), "");
 }
 
@@ -129,6 +133,19 @@ TEST(ShellOpenArgument, FailureTexts) {
   EXPECT_EQ(OpenerFailureText({0, true, 2}), "The file does not exist.");
   EXPECT_EQ(OpenerFailureText({0, true, 9}), "The opener ended with exit code 9.");
   EXPECT_EQ(OpenerFailureText({0, false, 15}), "The opener was ended by signal 15.");
+  EXPECT_EQ(OpenerFailureText({13, false, 0}), SystemErrorText(13)) << "another failed start";
+  // Every failure says what went wrong without a stop before a colon, and the ones about the
+  // opener and its programs name the opener.
+  for (const TProcessResult& R : {TProcessResult{2, false, 0}, TProcessResult{0, true, 1}, TProcessResult{0, true, 3},
+                                  TProcessResult{0, true, 4}}) {
+    const std::string Text = OpenerFailureText(R);
+    EXPECT_NE(Text.find("xdg-open"), std::string::npos) << Text;
+    EXPECT_EQ(Text.find(".:"), std::string::npos) << Text;
+  }
+  EXPECT_NE(OpenerFailureText({2, false, 0}).find("xdg-utils"), std::string::npos);
+  EXPECT_EQ(FileErrorLogLine("/a/b", "The file does not exist."), "The file does not exist: /a/b");
+  EXPECT_EQ(FileErrorLogLine("/a/b", "Error Code 28 - No space left on device"),
+            "Error Code 28 - No space left on device: /a/b");
 }
 
 class NewThreadTest : public filetest::TFileTest {

@@ -9,6 +9,7 @@
 #include "platform/uEnvironment.h"
 #include "settings/uDIniFile.h"
 #include "sounds/uSounds.h"
+#include "sounds/uWave.h"
 
 using namespace soundtest;
 
@@ -193,17 +194,18 @@ TEST_F(SoundsTest, MissingFileIsReportedOnceAndTheProgramGoesOn) {
   EXPECT_FALSE(std::filesystem::exists(PathOf("out.raw"))) << "nothing was played";
 }
 
-TEST_F(SoundsTest, NoDeviceIsReportedOnceThenSilent) {
+// No message breaks into whatever plays the first sound (a question): the missing device is
+// logged once and kept for the Sounds dialog.
+TEST_F(SoundsTest, NoDeviceIsLoggedOnceThenSilentWithoutAMessage) {
   CloseSoundOutput();
   SetEnv("SDL_AUDIODRIVER", "no-such-driver");
   AddSoundEventsWithFiles({"Game Over"}, {WaveFile("a.wav", Sweep(100))});
   PlaySoundEvent(0);
   PlaySoundEvent(0);
   PlaySoundFile(PathOf("a.wav"));
-  ASSERT_EQ(Presenter.Shown.size(), 1u);
-  EXPECT_EQ(Presenter.Shown[0].Level, mlWarning);
-  EXPECT_EQ(Presenter.Shown[0].Text.rfind("No sound device, sounds stay silent: ", 0), 0u) << Presenter.Shown[0].Text;
-  EXPECT_EQ(Log.CountStartingWith("No sound device", mlWarning), 1u);
+  EXPECT_TRUE(Presenter.Shown.empty()) << Presenter.Shown[0].Text;
+  EXPECT_EQ(Log.CountStartingWith("No sound device, sounds stay silent: '", mlWarning), 1u);
+  EXPECT_EQ(SoundDeviceProblem().rfind("No sound device, sounds stay silent: '", 0), 0u) << SoundDeviceProblem();
   CloseSoundOutput();
 }
 

@@ -2,6 +2,7 @@
 // texts and struck-out rows, the pop-up menu's marks and commands, Apply / OK / Cancel, the
 // stored column widths, and the modal run through ShowSoundsDialog.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -10,8 +11,10 @@
 #include "SoundTestKit.h"
 #include "numbers/uOutputFormat.h"
 #include "settings/uDIniFile.h"
+#include "platform/uSound.h"
 #include "sounds/uSounds.h"
 #include "sounds/ufSounds.h"
+#include "sounds/uWave.h"
 
 using namespace soundtest;
 
@@ -153,6 +156,53 @@ TEST_F(fSoundsTest, DisableAndOKIsKeptAndSavedCancelIsNot) {
   EXPECT_TRUE(Contains(Text, "Game Over Enabled=0")) << Text;
   EXPECT_TRUE(Contains(Text, "Music=0")) << Text;
   EXPECT_TRUE(Contains(Text, "BDown Enabled=0")) << Text;
+}
+
+// Return is OK and Escape is Cancel, with the focus on the list or on a button.
+TEST_F(fSoundsTest, ReturnIsOKAndEscapeIsCancel) {
+  struct Case {
+    const char* Name;
+    int Key;
+    bool FocusOnList;
+    bool Applied;
+  };
+  const Case Cases[] = {{"Return on the list", Qt::Key_Return, true, true},
+                        {"Enter on the list", Qt::Key_Enter, true, true},
+                        {"Escape on the list", Qt::Key_Escape, true, false},
+                        {"Escape on the Music switch", Qt::Key_Escape, false, false}};
+  for (const Case& C : Cases) {
+    const bool Before = MusicEnabled();
+    TfSounds& D = Open();
+    D.show();
+    D.ButtonMusic().click();  // a change that OK applies and Cancel drops
+    QWidget& Target = C.FocusOnList ? static_cast<QWidget&>(D.ListView1()) : D.ButtonMusic();
+    Target.setFocus();
+    QKeyEvent Press(QEvent::KeyPress, C.Key, Qt::NoModifier);
+    QApplication::sendEvent(&Target, &Press);
+    EXPECT_FALSE(D.isVisible()) << C.Name << " did not close the dialog";
+    EXPECT_EQ(MusicEnabled(), C.Applied ? !Before : Before) << C.Name;
+  }
+}
+
+// The Sounds dialog says why it is silent when the device could not be opened, and says
+// nothing while sounds play.
+TEST_F(fSoundsTest, ShowsAMissingSoundDeviceAboveTheList) {
+  CloseSoundOutput();
+  PlaySoundEvent(1);  // on the dummy device
+  EXPECT_FALSE(Open().LabelDevice().isVisibleTo(Dialog.get())) << "the dummy device opened";
+  CloseSoundOutput();
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  PlaySoundEvent(1);
+  TfSounds& D = Open();
+  EXPECT_TRUE(D.LabelDevice().isVisibleTo(&D));
+  EXPECT_EQ(D.LabelDevice().text().toStdString(), SoundDeviceProblem());
+  EXPECT_EQ(D.LabelDevice().text().toStdString().rfind("No sound device, sounds stay silent: '", 0), 0u);
+  EXPECT_TRUE(Presenter.Shown.empty()) << "no message";
+  CloseSoundOutput();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  PlaySoundEvent(1);
+  EXPECT_EQ(SoundDeviceProblem(), "") << "a working device clears it";
+  CloseSoundOutput();
 }
 
 TEST_F(fSoundsTest, SelectDefaultAndBeepChangeTheSelectedRows) {
