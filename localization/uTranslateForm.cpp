@@ -59,7 +59,7 @@ std::string EnglishCaptionOf(QAction& Item) {
 // so that no two share a key.
 class TKeyGroup {
  public:
-  void Add(QWidget& Control, const QString& English) {
+  void AddControl(QWidget& Control, const QString& English) {
     FControls.push_back(&Control);
     FCaptions.push_back({English.toStdString(), TranslateText(English.toStdString())});
   }
@@ -129,15 +129,15 @@ void TranslateComponentIn(QObject& Component, TKeyGroup& Keys) {
   if (Control == nullptr) return;
   if (!Control->toolTip().isEmpty()) Control->setToolTip(Translated(Control->toolTip()));
   if (auto* Label = qobject_cast<QLabel*>(Control)) {
-    if (!Label->text().isEmpty()) Keys.Add(*Label, Label->text());
+    if (!Label->text().isEmpty()) Keys.AddControl(*Label, Label->text());
   } else if (qobject_cast<QMenuBar*>(Control) || qobject_cast<QMenu*>(Control)) {
     TranslateMenu(*Control);
   } else if (auto* Check = qobject_cast<QCheckBox*>(Control)) {
-    if (!Check->text().isEmpty()) Keys.Add(*Check, Check->text());
+    if (!Check->text().isEmpty()) Keys.AddControl(*Check, Check->text());
   } else if (Control->isWindow()) {
     TranslateForm(*Control);
   } else if (auto* Button = qobject_cast<QAbstractButton*>(Control)) {
-    if (!Button->text().isEmpty()) Keys.Add(*Button, Button->text());
+    if (!Button->text().isEmpty()) Keys.AddControl(*Button, Button->text());
   } else if (auto* Combo = qobject_cast<QComboBox*>(Control)) {
     const int Selected = Combo->currentIndex();
     for (int i = 0; i < Combo->count(); ++i) Combo->setItemText(i, Translated(Combo->itemText(i)));

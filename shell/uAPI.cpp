@@ -20,8 +20,7 @@ constexpr std::array<std::string_view, 5> OpenerExitTexts = {
     "",
     "The document opener xdg-open rejected its command line.",
     "The file does not exist.",
-    "The document opener xdg-open found no program for this kind of document: install one (a web "
-    "browser for addresses and the manual) or choose a default application in the desktop's settings.",
+    "The document opener xdg-open found no program for this kind of document: install one (a web browser for addresses and the manual) or choose a default application in the desktop's settings.",
     "The document opener xdg-open could not open it: the program chosen for this kind of document failed."};
 // The opener itself is missing.
 constexpr std::string_view OpenerMissingText =

@@ -81,6 +81,10 @@ def points(n):
 
 expected = {}
 for line in open(sys.argv[3], encoding="utf-8"):
+    # The program speaks English here: proper names (a capital, then small letters) are left out.
+    name = line.strip()
+    if len(name) >= 2 and name[0].isupper() and name[1:].isalpha() and name[1:].islower():
+        continue
     word = "".join(c.upper() if len(c.upper()) == 1 else c for c in line.strip())
     if len(word) >= minimum and word not in expected and any(
             holds(word, x, y, 0, set()) for y in range(h) for x in range(w)):

@@ -184,7 +184,9 @@ TEST_F(PictureFiles, ThirtyTwoBitBitmapWithMissingRowsKeepsTheRowsItHas) {
     EXPECT_EQ(PixelAt(Bmp, 0, C.StoredRow) & 0xFFFFFFu, 0x030201u) << C.Name;
     EXPECT_EQ(PixelAt(Bmp, 1, C.StoredRow) & 0xFFFFFFu, 0x060504u) << C.Name;
     for (int32_t Y = 0; Y < 3; ++Y)
-      if (Y != C.StoredRow) EXPECT_EQ(PixelAt(Bmp, 0, Y) & 0xFFFFFFu, 0xFFFFFFu) << C.Name << " row " << Y;
+      if (Y != C.StoredRow) {
+        EXPECT_EQ(PixelAt(Bmp, 0, Y) & 0xFFFFFFu, 0xFFFFFFu) << C.Name << " row " << Y;
+      }
     EXPECT_EQ(MessageTexts().back(), std::string(TextFileTruncated) + "\n%1") << C.Name;
   }
   // Whole pictures with the masks read completely; masks of another order are not this reader's.
@@ -252,7 +254,8 @@ TEST_F(PictureFiles, HugeDimensionsInATinyFileAllocateNothing) {
     TDBitmap Bmp;
     EXPECT_FALSE(LoadFromFileEx(Bmp, WriteBytes(std::string("huge.") + C.Ext, C.Bytes))) << C.Ext;
     EXPECT_TRUE(Bmp.Empty()) << C.Ext;
-    EXPECT_TRUE(Log.Has(std::string(C.Logged), C.Level)) << C.Ext;
+    // Without its full stop: a file error's log line joins the text to the file name with ": ".
+    EXPECT_TRUE(Log.Has(std::string(C.Logged.substr(0, C.Logged.size() - 1)), C.Level)) << C.Ext;
   }
 }
 

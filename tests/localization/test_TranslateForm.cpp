@@ -1,6 +1,6 @@
 // Translation of whole windows (the kinds of controls, menus, sub-windows), the windows of
-// the framework when they are created, the main window in the delivered languages, and the
-// "Language" submenu.
+// the framework when they are created, the main window in the delivered languages (its menus'
+// access keys and room for their texts among them), and the "Language" submenu.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -12,16 +12,21 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 #include "files/uWatch.h"
 #include "foundation/uDTimer.h"
 #include "foundation/uRandom.h"
 #include "game/uMain.h"
+#include "localization/uAccessKeys.h"
 #include "localization/uTranslateForm.h"
 #include "numbers/uOutputFormat.h"
+#include "platform/gui/uTextCanvas.h"
 #include "shell/uCommon.h"
 #include "shell/uCommonMenu.h"
+#include "shell/uMenus.h"
+#include "shell/uShortCut.h"
 #include "tests/localization/DictTestKit.h"
 
 namespace {
@@ -112,9 +117,11 @@ TEST_F(TranslateFormTest, EveryKindOfControlIsTranslated) {
   TForm F("fOptions");
   TranslateForm(F.Form);
   EXPECT_EQ(S(F.Form.windowTitle()), "Einstellungen");
-  EXPECT_EQ(S(F.Label->text()), "Wert");
+  // Captions with an access key keep one: the English letter where the translation has it
+  // ("&Cancel"), else the first free one ("&Value").
+  EXPECT_EQ(S(F.Label->text()), "&Wert");
   EXPECT_EQ(S(F.Check->text()), "Klang");
-  EXPECT_EQ(S(F.Button->text()), "Abbrechen");
+  EXPECT_EQ(S(F.Button->text()), "Abbre&chen");
   EXPECT_EQ(S(F.Button->toolTip()), "Fenster schließen");
   ASSERT_EQ(F.Combo->count(), 3);
   EXPECT_EQ(S(F.Combo->itemText(0)), "Vorherige");
@@ -127,7 +134,7 @@ TEST_F(TranslateFormTest, EveryKindOfControlIsTranslated) {
   EXPECT_EQ(S(F.Inner->text()), "Bezeichnung");
   const QList<QAction*> Top = F.Bar->actions();
   ASSERT_EQ(Top.size(), 1);
-  EXPECT_EQ(S(Top[0]->text()), "Datei");
+  EXPECT_EQ(S(Top[0]->text()), "&Datei");
   const QList<QAction*> Items = Top[0]->menu()->actions();
   ASSERT_EQ(Items.size(), 3);
   EXPECT_EQ(S(Items[0]->text()), "Neues Spiel");
@@ -146,7 +153,7 @@ TEST_F(TranslateFormTest, MainWindowKeepsItsCaptionAndEnglishChangesNothing) {
   Main.Form.setWindowTitle("Vorkle");
   TranslateForm(Main.Form);
   EXPECT_EQ(S(Main.Form.windowTitle()), "Vorkle");
-  EXPECT_EQ(S(Main.Label->text()), "Wert");
+  EXPECT_EQ(S(Main.Label->text()), "&Wert");
 
   D.LanguageIndex = -1;
   TForm F("fOptions");
@@ -252,6 +259,70 @@ TEST_F(TranslateFormTest, CommonMenuItemsSpeakTheLanguage) {
   CommonServices().CreateLanguageMenu = nullptr;
   ClearDelayedCalls();
   WatchClear();
+}
+
+// Checks one menu and its submenus: every item whose English caption has a key has one, no two
+// items of a menu share a key, and each drop-down item holds its caption and its shortcut, as
+// drawn, with a gap between them and room after them.
+void CheckMenu(QWidget& Menu, const std::string& Path, bool CheckKeys, int& Checked) {
+  std::map<char32_t, std::string> Keys;
+  auto* Drop = qobject_cast<QMenu*>(&Menu);
+  TTextCanvas Canvas;
+  for (QAction* Item : Menu.actions()) {
+    if (Item->isSeparator()) continue;
+    const std::string Text = Item->text().toStdString();
+    if (Drop != nullptr && Item->isVisible()) {
+      TMenuItemView View;
+      View.Caption = Text;
+      View.ShortCut = ToolkitShortCut(Item->shortcut());
+      View.SubMenu = Item->menu() != nullptr;
+      const int32_t Needed = MeasureMenuItem(Canvas, View).Width;
+      EXPECT_GE(Drop->actionGeometry(Item).width(), Needed) << Path << " > " << Text << " is cut";
+    }
+    const std::string English = Item->property("EnglishCaption").toString().toStdString();
+    const std::string Where = Path + " > " + Text;
+    if (CheckKeys && AccessKey(English) != 0) {
+      EXPECT_NE(AccessKey(Text), 0u) << Where << " (English " << English << ") has no key";
+      ++Checked;
+    }
+    if (const char32_t Key = AccessKey(Text); CheckKeys && Key != 0) {
+      const auto [At, New] = Keys.emplace(Key, Text);
+      EXPECT_TRUE(New) << Where << " has the key of " << At->second;
+    }
+    if (QMenu* Sub = Item->menu()) CheckMenu(*Sub, Where, CheckKeys, Checked);
+  }
+}
+
+TEST_F(TranslateFormTest, EveryMenuHasItsKeysOnceAndRoomForItsTextsInEachLanguage) {
+  const char* Source = std::getenv("VORKLE_SOURCE_DIR");
+  ASSERT_NE(Source, nullptr);
+  SetLocaleFormats(TLocaleFormats());
+  CommonServices().CreateLanguageMenu = CreateLanguageMenu;
+  for (const char* Language : {"German", "Czech", "English"}) {
+    SCOPED_TRACE(Language);
+    UseSettings(std::string("[Vorkle Options]\nCubesFileName=") + Source + "/data/Cubes/English 1986 (easy).csv\n");
+    Dict = std::make_unique<TDictionary>(std::string(Source) + "/data/Languages/", Language);
+    SetDictionary(Dict.get());
+    {
+      TfMain Main;
+      // As the start-up attaches the common items: added, then the keys of the whole menu.
+      AddCommonMenuItems(Main.MainMenu1());
+      TranslateMenu(Main.MainMenu1());
+      DecorateMenu(Main.MainMenu1());
+      // English keeps the program's own keys; the translations get theirs here.
+      const bool Translated = std::string(Language) != "English";
+      int Checked = 0;
+      CheckMenu(Main.MainMenu1(), "Menu", Translated, Checked);
+      if (Translated) {
+        EXPECT_GT(Checked, 20) << "the menus hold their items";
+      }
+    }
+    Dict.reset();
+    SetDictionary(nullptr);
+    ClearDelayedCalls();
+    WatchClear();
+  }
+  CommonServices().CreateLanguageMenu = nullptr;
 }
 
 TEST_F(TranslateFormTest, LanguageMenuChoosesTheLanguageOfTheNextStart) {

@@ -3,6 +3,7 @@
 // stored column widths, and the modal run through ShowSoundsDialog.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
