@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     }
     Written = Ini.ToText();
   }
-  const std::string Again = textfuzz::ScratchFile("fuzz.ini", Written);
+  // Written as the settings file writes itself: behind the UTF-8 mark.
+  const std::string Again = textfuzz::ScratchFile("fuzz.ini", "\xEF\xBB\xBF" + Written);
   {
     TDIniFile Ini(Again);
     Require(Ini.ToText() == Written);
