@@ -10,6 +10,7 @@
 #include "game/uMain.h"
 #include "localization/uTranslateForm.h"
 #include "messages/uMsgDlg.h"
+#include "platform/uSound.h"
 #include "platform/gui/uAppLoop.h"
 #include "settings/uGetInt.h"
 #include "settings/uImageViewDialogs.h"
@@ -42,6 +43,10 @@ int main(int argc, char** argv) {
     AddSoundEvents({"BDown", "BUp"}, true);
     AddSoundEventsWithFiles({std::string(GameOverEvent)}, {WindowsSoundFile(0)});
     AddSoundEventsWithFiles({std::string(TimeWarningEvent)}, {WindowsSoundFile(4)});
+    // Typed play's events follow (indexes 4 and 5), with the theme's sounds of a completed
+    // action and of an error.
+    AddSoundEventsWithFiles({std::string(WordAcceptedEvent), std::string(WordRejectedEvent)},
+                            {ThemeSoundFile({"complete", "message"}), ThemeSoundFile({"dialog-error", "bell"})});
     SetSoundEventPlayer(PlaySoundEventNamed);
     SetMessageSoundPlayer(PlayWindowsSoundNamed);
     InstallSoundsDialog();

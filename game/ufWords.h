@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QPointer>
+#include <QRect>
 #include <string>
+#include <vector>
 
 #include "game/uWordSearch.h"
 #include "settings/uDDialog.h"
@@ -12,6 +14,7 @@
 class QLabel;
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 class TfWords final : public TDDialog {
   Q_OBJECT
@@ -36,6 +39,14 @@ class TfWords final : public TDDialog {
   QLabel* FLabelTotal = nullptr;
   QPushButton* FButtonCopy = nullptr;
 };
+
+// A list of words with their points in two columns ("Word", "Score") at Place in Parent.
+QTreeWidget* MakeWordList(QWidget* Parent, const char* Name, QRect Place);
+// Replaces the items of List by Words in their order (sorting switched off; the caller may
+// switch it on again).
+void SetWordItems(QTreeWidget& List, const std::vector<TFoundWord>& Words);
+// A new item of such a list: the word and its points.
+QTreeWidgetItem* WordItem(const std::string& Word, int32_t Points);
 
 // "12 words, 17 points": the count of words and their total points, translated.
 std::string WordsSummary(const TBoardWords& Found);
