@@ -120,7 +120,7 @@ TfMain::TfMain(QWidget* Parent) : TDForm("fMain", Parent), FGame(*this) {
   FWordEntry->installEventFilter(this);
   connect(FWordEntry, &QLineEdit::textEdited, this, [this](const QString& Text) { WordEntryEdited(Text); });
   connect(FWordEntry, &QLineEdit::returnPressed, this, [this] { SubmitEntry(); });
-  FFoundList = MakeWordList(this, "FoundList", {});
+  FFoundList = MakeWordList(this, "FoundList", {}, false);  // no dialog during a game
   FFoundList->setFocusPolicy(Qt::NoFocus);  // typing goes on in the entry
   FFoundList->setFixedWidth(FoundListWidth);
   connect(FFoundList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* Item, int) {
@@ -511,6 +511,11 @@ void TfMain::keyPressEvent(QKeyEvent* Event) {
   if (TypedGame() && !Event->text().isEmpty() && Event->text().at(0).isLetter()) {
     FWordEntry->setFocus();
     QApplication::sendEvent(FWordEntry, Event);
+    return;
+  }
+  // The results window leaves the keyboard here; Escape closes it.
+  if (TfResults* Results = ResultsDialog(); Event->key() == Qt::Key_Escape && Results != nullptr && Results->isVisible()) {
+    Results->CloseWith(false);
     return;
   }
   TDForm::keyPressEvent(Event);

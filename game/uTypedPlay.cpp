@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "foundation/uTranslate.h"
-#include "messages/uMessages.h"
 #include "numbers/uCharTable.h"
 #include "numbers/uOutputFormat.h"
 
@@ -229,11 +228,10 @@ std::string ResultsSummary(const TGameResults& Results) {
   const int32_t Percent = Results.ListPoints > 0
                               ? static_cast<int32_t>(int64_t{Results.Points} * 100 / Results.ListPoints)
                               : 0;
-  return InsertParams(TranslateText("Found %1 of %2 words, %3 of %4 points (%5 %)"),
+  return InsertValues(TranslateText("Found %1 of %2 words, %3 of %4 points (%5 %)"),
                       {FormatNumber(static_cast<int32_t>(Results.Found.size()), nfLocale),
                        FormatNumber(Results.ListWords, nfLocale), FormatNumber(Results.Points, nfLocale),
-                       FormatNumber(Results.ListPoints, nfLocale), FormatNumber(Percent, nfLocale)},
-                      false);
+                       FormatNumber(Results.ListPoints, nfLocale), FormatNumber(Percent, nfLocale)});
 }
 
 std::string ResultsText(const TGameResults& Results) {

@@ -137,6 +137,23 @@ std::string WordListFileName(const std::string& Chosen, std::string_view Languag
   return Chosen.empty() ? SystemWordListFile(LanguageName) : ExpandPath(Chosen);
 }
 
+std::string InsertValues(const std::string& Text, const std::vector<std::string>& Values) {
+  // One pass, so that a value holding "%1" is left as it is.
+  std::string Result;
+  for (size_t Pos = 0; Pos < Text.size();) {
+    size_t Number = 0, End = Pos + 1;
+    while (Text[Pos] == '%' && End < Text.size() && Text[End] >= '0' && Text[End] <= '9')
+      Number = Number * 10 + static_cast<size_t>(Text[End++] - '0');
+    if (Number >= 1 && Number <= Values.size()) {
+      Result += Values[Number - 1];
+      Pos = End;
+    } else {
+      Result += Text[Pos++];
+    }
+  }
+  return Result;
+}
+
 TWordListState PrepareWordList(TWordList& List, const std::string& FileName, bool CheckExists) {
   if (FileName.empty()) return wlNotInstalled;
   if (CheckExists && !PathExists(FileName)) return wlMissing;
@@ -156,7 +173,7 @@ std::string WarningValue(TWordListState State, const std::string& FileName, std:
 std::string WordListWarning(TWordListState State, const std::string& FileName, std::string_view LanguageName) {
   const std::string_view Text = WordListWarningTexts[State];
   if (Text.empty()) return {};
-  return InsertParams(TranslateText(std::string(Text)), {WarningValue(State, FileName, LanguageName)}, false);
+  return InsertValues(TranslateText(std::string(Text)), {WarningValue(State, FileName, LanguageName)});
 }
 
 bool LoadWordList(TWordList& List, const std::string& FileName, std::string_view LanguageName) {

@@ -47,6 +47,10 @@ TBoardWords FindBoardWords(const TBoard& Board, const TCubes& Cubes, const TWord
 // option) when it is set, else the system's list for the language called LanguageName ("" when
 // none is installed).
 std::string WordListFileName(const std::string& Chosen, std::string_view LanguageName);
+// Text with each "%1", "%2", ... replaced by the value of that number, unquoted (the message
+// services quote theirs): for status texts and summaries.
+std::string InsertValues(const std::string& Text, const std::vector<std::string>& Values);
+
 // Whether a word list could be made ready.
 enum TWordListState : uint8_t {
   wlLoaded,        // the list holds the file's words

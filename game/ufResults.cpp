@@ -72,7 +72,17 @@ void ShowGameResults(const TGameResults& Results, std::function<void(const std::
   TfResults& Dialog = KeptDialog(GDialog);
   Dialog.OnWordClick = std::move(OnWordClick);
   Dialog.Open(Results);
-  Dialog.ShowLive();
+  // Beside the main window where the work area has room, so that the board with a clicked
+  // word's path stays in view. The main window keeps the keyboard for the next game; Escape
+  // there, or in this window, closes it.
+  if (const TDForm* Main = MainForm(); Main != nullptr && !Dialog.isVisible()) {
+    const QRect Frame = Main->frameGeometry();
+    if (Frame.right() + 1 + Dialog.frameGeometry().width() <= Main->WorkArea().Right)
+      Dialog.move(Frame.right() + 1, Frame.top());
+  }
+  Dialog.setAttribute(Qt::WA_ShowWithoutActivating);
+  Dialog.show();
+  Dialog.raise();
 }
 
 TfResults* ResultsDialog() { return GDialog.data(); }

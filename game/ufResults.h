@@ -1,7 +1,7 @@
 // "Game Results": the end of a game of typed play. It lists the words found with their points
 // and the total, the words of the list that the board held and nobody found (longest first),
 // and how much of the board was found; a click on a word marks its path on the board, and
-// "&Copy" puts the results on the clipboard as text. It does not block the main window, and
+// "&Copy" puts the results on the clipboard as text. It does not block the main window;
 // Escape closes it.
 #pragma once
 
@@ -46,8 +46,8 @@ class TfResults final : public TDDialog {
   QPushButton* FButtonCopy = nullptr;
 };
 
-// Shows Results in the results window (created on first use and kept), without blocking;
-// OnWordClick runs with each word clicked.
+// Shows Results in the results window (created on first use and kept), without blocking and
+// without taking the keyboard from the main window; OnWordClick runs with each word clicked.
 void ShowGameResults(const TGameResults& Results, std::function<void(const std::string& Word)> OnWordClick);
 // The results window, nullptr before its first use.
 TfResults* ResultsDialog();

@@ -6,6 +6,9 @@
 #include <QTreeWidget>
 
 #include "foundation/uTranslate.h"
+#include "game/uMeanings.h"
+#include "localization/uDictionary.h"
+#include "messages/uMessages.h"
 #include "platform/gui/uClipboard.h"
 
 namespace {
@@ -19,7 +22,26 @@ constexpr int32_t LabelHeight = 16;
 
 }  // namespace
 
-QTreeWidget* MakeWordList(QWidget* Parent, const char* Name, QRect Place) {
+TWordNet& WordNet() {
+  static TWordNet Net;
+  return Net;
+}
+
+bool MeaningsOffered() {
+  const TDictionary* Language = Dictionary();
+  const bool English =
+      Language == nullptr || Language->LanguageName(Language->LanguageIndex) == EnglishLanguageName;
+  return English && WordNet().Installed();
+}
+
+void ShowMeanings(const std::string& Word) {
+  if (!MeaningsOffered()) return;
+  const std::vector<TMeaning> Meanings = WordNet().Meanings(Word);
+  ShowInformation(Meanings.empty() ? Word + "\n" + TranslateText("No meanings are known for this word.")
+                                   : MeaningsText(Word, Meanings));
+}
+
+QTreeWidget* MakeWordList(QWidget* Parent, const char* Name, QRect Place, bool OfferMeanings) {
   auto* List = new QTreeWidget(Parent);
   List->setObjectName(Name);
   List->setGeometry(Place);
@@ -30,6 +52,9 @@ QTreeWidget* MakeWordList(QWidget* Parent, const char* Name, QRect Place) {
   List->header()->setStretchLastSection(false);
   List->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   List->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  if (OfferMeanings)
+    QObject::connect(List, &QTreeWidget::itemDoubleClicked, List,
+                     [](QTreeWidgetItem* Item, int) { ShowMeanings(Item->text(0).toStdString()); });
   return List;
 }
 

@@ -40,8 +40,15 @@ class TfWords final : public TDDialog {
   QPushButton* FButtonCopy = nullptr;
 };
 
-// A list of words with their points in two columns ("Word", "Score") at Place in Parent.
-QTreeWidget* MakeWordList(QWidget* Parent, const char* Name, QRect Place);
+// True when the meanings of words can be shown: the program speaks English and the WordNet
+// database is installed.
+bool MeaningsOffered();
+// Shows the meanings of Word in a message window when they are offered; nothing otherwise.
+void ShowMeanings(const std::string& Word);
+
+// A list of words with their points in two columns ("Word", "Score") at Place in Parent; with
+// OfferMeanings a double-click on a word shows its meanings where they are offered.
+QTreeWidget* MakeWordList(QWidget* Parent, const char* Name, QRect Place, bool OfferMeanings = true);
 // Replaces the items of List by Words in their order (sorting switched off; the caller may
 // switch it on again).
 void SetWordItems(QTreeWidget& List, const std::vector<TFoundWord>& Words);

@@ -168,7 +168,7 @@ void ShowUnshownMessages() {
   s.Presenter->ShowModal(index);
 }
 
-std::string InsertParams(const std::string& Text, const std::vector<std::string>& Values, bool Quoted) {
+std::string InsertParams(const std::string& Text, const std::vector<std::string>& Values) {
   std::string result;
   result.reserve(Text.size());
   size_t i = 0;
@@ -179,9 +179,9 @@ std::string InsertParams(const std::string& Text, const std::vector<std::string>
       const char* end = Text.data() + Text.size();
       const auto [ptr, ec] = std::from_chars(begin, end, n);
       if (ec == std::errc() && ptr != begin && n >= 1 && n <= Values.size()) {
-        if (Quoted) result += '\'';
+        result += '\'';
         result += Values[n - 1];
-        if (Quoted) result += '\'';
+        result += '\'';
         i = static_cast<size_t>(ptr - Text.data());
         continue;
       }

@@ -97,8 +97,8 @@ void ClearMessages();
 void ShowUnshownMessages();
 
 // --- Services ---
-// Replaces, for i = 1 upwards, every "%i" by the i-th value, in single quotes when Quoted.
-std::string InsertParams(const std::string& Text, const std::vector<std::string>& Values, bool Quoted = true);
+// Replaces, for i = 1 upwards, every "%i" by the i-th value in single quotes.
+std::string InsertParams(const std::string& Text, const std::vector<std::string>& Values);
 
 // The core: records the message and shows it unless it is answered by a remembered answer,
 // the mode is iaAll or the dialog is already visible (then it is queued). Returns the index

@@ -13,7 +13,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool xclip desktop-file-utils xdg-utils openbox x11-utils libsm-dev
   libpixman-1-dev libmuparser-dev libinih-dev
-  wamerican wngerman
+  wamerican wngerman wordnet-base
   locales python3
 )
 LOCALES=(de_DE.UTF-8 cs_CZ.UTF-8 en_US.UTF-8)
