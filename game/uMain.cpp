@@ -382,7 +382,13 @@ void TfMain::GameStarted() {
 
 void TfMain::ShowTypedControls(bool Show) {
   QFont Font = font();
-  if (FFullScreen && Font.pointSizeF() > 0) Font.setPointSizeF(Font.pointSizeF() * FullScreenTypeScale);
+  if (FFullScreen) {
+    // The window's type may be sized in points or in pixels.
+    if (Font.pointSizeF() > 0)
+      Font.setPointSizeF(Font.pointSizeF() * FullScreenTypeScale);
+    else
+      Font.setPixelSize(Font.pixelSize() * FullScreenTypeScale);
+  }
   for (QWidget* Control : {static_cast<QWidget*>(FWordEntry), static_cast<QWidget*>(FFoundList)}) {
     Control->setFont(Font);
     Control->setVisible(Show);

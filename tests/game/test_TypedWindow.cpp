@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -236,6 +237,26 @@ TEST_F(TypedWindowTest, LettersTypedOnTheBoardGoToTheEntryAndBadPastesAreRefused
   QGuiApplication::clipboard()->setText(" 1 a-b ");
   Main->WordEntry().paste();
   EXPECT_EQ(Main->WordEntry().text().toStdString(), Before + "ab");
+}
+
+TEST_F(TypedWindowTest, FullScreenKeepsTheEntryAndTheFoundWordsInLargeType) {
+  Create("");
+  PlayBoardWithTwoWords();
+  const auto TypeHeight = [](const QWidget& Control) { return QFontMetrics(Control.font()).height(); };
+  const int Normal = TypeHeight(Main->WordEntry());
+  Main->FullScreen1Click();
+  EXPECT_TRUE(Main->WordEntry().isVisible());
+  EXPECT_TRUE(Main->FoundList().isVisible());
+  EXPECT_GT(TypeHeight(Main->WordEntry()), Normal * 3 / 2);
+  EXPECT_GT(TypeHeight(Main->FoundList()), Normal * 3 / 2);
+  // Escape empties a non-empty entry first and leaves full screen only from an empty one.
+  QTest::keyClicks(&Main->WordEntry(), "ab");
+  QTest::keyClick(&Main->WordEntry(), Qt::Key_Escape);
+  EXPECT_TRUE(Main->WordEntry().text().isEmpty());
+  EXPECT_TRUE(Main->FullScreen());
+  QTest::keyClick(&Main->WordEntry(), Qt::Key_Escape);
+  EXPECT_FALSE(Main->FullScreen());
+  EXPECT_EQ(TypeHeight(Main->WordEntry()), Normal);
 }
 
 TEST_F(TypedWindowTest, WithoutAWordListTheGameRunsAndRefusesEveryWordWithoutADialog) {
