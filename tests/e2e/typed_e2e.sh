@@ -148,15 +148,6 @@ for xy in $path; do
   sleep 0.1
 done
 xdotool mouseup 1
-[ -n "${TYPED_E2E_SHOT:-}" ] && python3 "$here/xshot.py" "$wid" >/dev/null && python3 - "$wid" "$here" "$TYPED_E2E_SHOT" <<'PY'
-import sys, zlib, struct
-sys.path.insert(0, sys.argv[2])
-import xshot
-w, h, p = xshot.capture(int(sys.argv[1], 0))
-raw = b"".join(b"\0" + bytes(c for x in range(w) for c in (p[4*(y*w+x)+2], p[4*(y*w+x)+1], p[4*(y*w+x)])) for y in range(h))
-chunk = lambda t, d: struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d))
-open(sys.argv[3], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
-PY
 echo "ok: '$traced' traced"
 
 # The end of the game: "Game Results" opens; its Copy gives the results as text.
