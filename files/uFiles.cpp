@@ -176,11 +176,34 @@ std::string SettingsFileNameIn(const std::string& ProgramDir, const std::string&
   return (st.Exists && !st.IsFolder ? ProgramDir : UserDataDir) + file;
 }
 
+namespace {
+
+// The settings file lies in the program's folder: a portable installation.
+bool SettingsBesideProgram(const std::string& Settings, const std::string& ProgramDir) {
+  return Settings.rfind(ProgramDir, 0) == 0 && Settings.find('/', ProgramDir.size()) == std::string::npos;
+}
+
+}  // namespace
+
 std::string LogFileNameFor(const std::string& Settings, const std::string& ProgramDir,
                            const std::string& UserDataDir) {
-  const bool besideProgram = Settings.rfind(ProgramDir, 0) == 0 &&
-                             Settings.find('/', ProgramDir.size()) == std::string::npos;
-  return (besideProgram ? ProgramDir : UserDataDir) + "Log/" + std::string(InternalName) + ".log";
+  return (SettingsBesideProgram(Settings, ProgramDir) ? ProgramDir : UserDataDir) + "Log/" +
+         std::string(InternalName) + ".log";
+}
+
+std::string UserDataFilesFolderFor(const std::string& Settings, const std::string& ProgramDir,
+                                   const std::string& DataHome) {
+  if (SettingsBesideProgram(Settings, ProgramDir)) return ProgramDir;
+  return DataHome + std::string(CompanyName) + "/" + std::string(InternalName) + "/";
+}
+
+std::string UserDataFilesFolder() {
+  static const std::string folder = [] {
+    const std::string name = UserDataFilesFolderFor(SettingsFileName(), ProgramFolder(), DataHomeFolder());
+    CreateFolderChain(name, 0700);
+    return name;
+  }();
+  return folder;
 }
 
 std::string SettingsFileName() {

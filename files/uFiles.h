@@ -45,6 +45,10 @@ bool UserDataFolderExisted();
 std::string SettingsFileName();
 // "Log/Vorkle.log" below the folder of the settings file.
 std::string LogFileName();
+// The folder of the files the program keeps for the user (the game history):
+// $XDG_DATA_HOME/<CompanyName>/<InternalName>/, or ProgramFolder in a portable installation
+// (the settings file beside the program). Created on first use.
+std::string UserDataFilesFolder();
 
 // The rules behind the names above, with their inputs as arguments.
 // The XDG folder: Value when it is an absolute path, else Home + Default; ends in "/".
@@ -61,6 +65,8 @@ std::string PrivateTempFolder(const std::optional<std::string>& RuntimeDir,
 std::string SettingsFileNameIn(const std::string& ProgramDir, const std::string& UserDataDir);
 std::string LogFileNameFor(const std::string& Settings, const std::string& ProgramDir,
                            const std::string& UserDataDir);
+std::string UserDataFilesFolderFor(const std::string& Settings, const std::string& ProgramDir,
+                                   const std::string& DataHome);
 
 // The environment of the process as read at the first call.
 const std::vector<std::pair<std::string, std::string>>& EnvironmentList();

@@ -1,0 +1,140 @@
+#include "game/charts/uStatCharts.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QDateTime>
+#include <QLineSeries>
+#include <QTabWidget>
+#include <QValueAxis>
+#include <algorithm>
+
+namespace {
+
+QString Q(const std::string& Text) { return QString::fromStdString(Text); }
+
+// A value axis from 0 to at least Top, with whole-number labels.
+QValueAxis* CountAxis(const std::string& Title, double Top) {
+  auto* axis = new QValueAxis;
+  axis->setTitleText(Q(Title));
+  axis->setRange(0, std::max(Top, 1.0));
+  axis->setLabelFormat("%d");
+  return axis;
+}
+
+QChart* ScoreChart(const TStatChartData& D) {
+  auto* chart = new QChart;
+  chart->setTitle(Q(D.Texts.ScoreTitle));
+  auto* score = new QLineSeries;
+  score->setName(Q(D.Texts.Score));
+  auto* share = new QLineSeries;
+  share->setName(Q(D.Texts.Share));
+  int32_t top = 0;
+  for (size_t i = 0; i < D.Points.size(); ++i) {
+    score->append(static_cast<double>(i + 1), D.Points[i].Score);
+    share->append(static_cast<double>(i + 1), 100.0 * D.Points[i].Share);
+    top = std::max(top, D.Points[i].Score);
+  }
+  chart->addSeries(score);
+  chart->addSeries(share);
+  auto* games = new QValueAxis;
+  games->setTitleText(Q(D.Texts.Game));
+  games->setRange(1, std::max<double>(2, static_cast<double>(D.Points.size())));
+  games->setLabelFormat("%d");
+  chart->addAxis(games, Qt::AlignBottom);
+  QValueAxis* scoreAxis = CountAxis(D.Texts.Score, top);
+  chart->addAxis(scoreAxis, Qt::AlignLeft);
+  auto* shareAxis = new QValueAxis;
+  shareAxis->setTitleText(Q(D.Texts.Share));
+  shareAxis->setRange(0, 100);
+  chart->addAxis(shareAxis, Qt::AlignRight);
+  score->attachAxis(games);
+  score->attachAxis(scoreAxis);
+  share->attachAxis(games);
+  share->attachAxis(shareAxis);
+  return chart;
+}
+
+// Bars of Counts with one category label per bar.
+QChart* BarChart(const std::string& Title, const std::string& SetName, const QStringList& Categories,
+                 const std::vector<int64_t>& Counts, const std::string& AxisX, const std::string& AxisY) {
+  auto* chart = new QChart;
+  chart->setTitle(Q(Title));
+  auto* set = new QBarSet(Q(SetName));
+  int64_t top = 0;
+  for (const int64_t n : Counts) {
+    *set << static_cast<double>(n);
+    top = std::max(top, n);
+  }
+  auto* series = new QBarSeries;
+  series->append(set);
+  chart->addSeries(series);
+  auto* x = new QBarCategoryAxis;
+  x->append(Categories);
+  x->setTitleText(Q(AxisX));
+  chart->addAxis(x, Qt::AlignBottom);
+  QValueAxis* y = CountAxis(AxisY, static_cast<double>(top));
+  chart->addAxis(y, Qt::AlignLeft);
+  series->attachAxis(x);
+  series->attachAxis(y);
+  chart->legend()->hide();
+  return chart;
+}
+
+QChart* PointsChart(const TStatChartData& D) {
+  int32_t top = 0;
+  for (const THistoryPoint& p : D.Points) top = std::max(top, p.Score);
+  const THistogramClasses classes = ScoreClasses(top);
+  QStringList labels;
+  for (int32_t i = 0; i < classes.Count; ++i)
+    labels << (classes.Width == 1 ? QString::number(i)
+                                  : QString("%1–%2").arg(i * classes.Width).arg((i + 1) * classes.Width - 1));
+  return BarChart(D.Texts.PointsTitle, D.Texts.Games, labels, ScoreHistogram(D.Points, classes), D.Texts.Score,
+                  D.Texts.Games);
+}
+
+QChart* LengthsChart(const TStatChartData& D) {
+  // From the shortest length found to the longest, so the bars start where the words do.
+  size_t first = 0;
+  while (first < D.WordLengths.size() && D.WordLengths[first] == 0) ++first;
+  QStringList labels;
+  std::vector<int64_t> counts;
+  for (size_t n = first; n < D.WordLengths.size(); ++n) {
+    labels << QString::number(static_cast<qulonglong>(n));
+    counts.push_back(D.WordLengths[n]);
+  }
+  return BarChart(D.Texts.LengthsTitle, D.Texts.Words, labels, counts, D.Texts.Letters, D.Texts.Words);
+}
+
+void SetChart(QTabWidget& Tabs, int Index, QChart* Chart) {
+  auto* view = static_cast<QChartView*>(Tabs.widget(Index));
+  QChart* old = view->chart();
+  Chart->setAnimationOptions(QChart::NoAnimation);
+  view->setChart(Chart);
+  delete old;
+  Tabs.setTabText(Index, Chart->title());
+}
+
+}  // namespace
+
+QWidget* VorkleCreateStatCharts(QWidget* Parent) {
+  auto* tabs = new QTabWidget(Parent);
+  tabs->setObjectName("Charts");
+  for (const char* name : {"ChartScore", "ChartPoints", "ChartLengths"}) {
+    auto* view = new QChartView(new QChart, tabs);
+    view->setObjectName(name);
+    view->setRenderHint(QPainter::Antialiasing);
+    tabs->addTab(view, QString());
+  }
+  return tabs;
+}
+
+void VorkleShowStatCharts(QWidget* Charts, const TStatChartData* Data) {
+  auto* tabs = qobject_cast<QTabWidget*>(Charts);
+  if (!tabs || !Data || tabs->count() != 3) return;
+  SetChart(*tabs, 0, ScoreChart(*Data));
+  SetChart(*tabs, 1, PointsChart(*Data));
+  SetChart(*tabs, 2, LengthsChart(*Data));
+}
