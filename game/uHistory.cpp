@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <chrono>
+#include <map>
 #include <cstdio>
 #include <ctime>
 #include <string_view>
@@ -64,20 +65,20 @@ constexpr std::array<std::string_view, HistorySchemaVersion> Migrations = {
     "ALTER TABLE games ADD COLUMN best_word TEXT NOT NULL DEFAULT '';"
     "ALTER TABLE games ADD COLUMN best_points INTEGER NOT NULL DEFAULT 0;"
     "ALTER TABLE games ADD COLUMN longest_word TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE words ADD COLUMN letters INTEGER NOT NULL DEFAULT 0;"
-    "UPDATE words SET letters = length(word);"
+    "ALTER TABLE games ADD COLUMN lengths TEXT NOT NULL DEFAULT '';"
     "UPDATE games SET word_count = (SELECT count(*) FROM words WHERE game_id = games.id),"
     " best_word = coalesce((SELECT word FROM words WHERE game_id = games.id"
     "   ORDER BY points DESC, position LIMIT 1), ''),"
     " best_points = coalesce((SELECT max(points) FROM words WHERE game_id = games.id), 0),"
     " longest_word = coalesce((SELECT word FROM words WHERE game_id = games.id"
-    "   ORDER BY letters DESC, position LIMIT 1), '');"
+    "   ORDER BY length(word) DESC, position LIMIT 1), ''),"
+    " lengths = coalesce((SELECT group_concat(letters || ':' || n, ' ') FROM (SELECT length(word) AS letters,"
+    "   count(*) AS n FROM words WHERE game_id = games.id GROUP BY letters ORDER BY letters)), '');"
     "CREATE TABLE players(game_id INTEGER NOT NULL REFERENCES games(id), position INTEGER NOT NULL,"
     " name TEXT NOT NULL, score INTEGER NOT NULL, left_game INTEGER NOT NULL,"
     " PRIMARY KEY(game_id, position)) WITHOUT ROWID;"
     "CREATE INDEX games_size ON games(width, height);"
-    "CREATE INDEX games_day ON games(day, score);"
-    "CREATE INDEX words_letters ON words(letters);",
+    "CREATE INDEX games_day ON games(day, score);",
 };
 
 // The filter as a condition on the games table g, its values bound as ?1 to ?4.
@@ -94,6 +95,36 @@ int32_t Letters(const std::string& Word) {
   int32_t n = 0;
   for (const char c : Word) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return n;
+}
+
+// How many words of each length a game has, as a game keeps it: "letters:count" pairs
+// separated by blanks, shortest first ("3:5 4:2 7:1"). The statistics add these up instead of
+// reading every word.
+std::string LengthsText(const std::vector<THistoryWord>& Words) {
+  std::map<int32_t, int32_t> counts;
+  for (const THistoryWord& w : Words) ++counts[Letters(w.Word)];
+  std::string text;
+  for (const auto& [letters, n] : counts)
+    text += (text.empty() ? "" : " ") + std::to_string(letters) + ":" + std::to_string(n);
+  return text;
+}
+
+// Adds the pairs of a LengthsText to Counts (element N counts words of N letters).
+void AddLengths(std::string_view Text, std::vector<int64_t>& Counts) {
+  const char* p = Text.data();
+  const char* end = p + Text.size();
+  while (p < end) {
+    int32_t letters = 0;
+    int64_t n = 0;
+    auto r = std::from_chars(p, end, letters);
+    if (r.ec != std::errc() || r.ptr == end || *r.ptr != ':') return;
+    r = std::from_chars(r.ptr + 1, end, n);
+    if (r.ec != std::errc() || letters < 0 || letters > 4096) return;
+    if (Counts.size() <= static_cast<size_t>(letters)) Counts.resize(static_cast<size_t>(letters) + 1);
+    Counts[static_cast<size_t>(letters)] += n;
+    p = r.ptr;
+    while (p < end && *p == ' ') ++p;
+  }
 }
 
 std::string Quoted(const std::string& Text) { return "\"" + Text + "\""; }
@@ -357,22 +388,21 @@ bool THistory::Store(THistoryGame& Game, std::string& Error, bool& Damaged) {
     TStatement game(db,
                     "INSERT INTO games(played, board_code, cube_set, width, height, game_time, language,"
                     " word_list, score, possible_words, possible_points, aborted, day, word_count, best_word,"
-                    " best_points, longest_word)"
-                    " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)");
+                    " best_points, longest_word, lengths)"
+                    " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)");
     game.Bind(1, Game.Played).Bind(2, Game.BoardCode).Bind(3, Game.CubeSet);
     game.Bind(4, int64_t{Game.Width}).Bind(5, int64_t{Game.Height}).Bind(6, Game.GameTime);
     game.Bind(7, Game.Language).Bind(8, Game.WordList).Bind(9, int64_t{Game.Score});
     game.Bind(10, int64_t{Game.PossibleWords}).Bind(11, int64_t{Game.PossiblePoints});
     game.Bind(12, int64_t{Game.Aborted}).Bind(13, Game.Day).Bind(14, static_cast<int64_t>(Game.Words.size()));
     game.Bind(15, best ? best->Word : std::string()).Bind(16, int64_t{best ? best->Points : 0});
-    game.Bind(17, longest ? longest->Word : std::string());
+    game.Bind(17, longest ? longest->Word : std::string()).Bind(18, LengthsText(Game.Words));
     if (game.Run()) id = db.Api().sqlite3_last_insert_rowid(db.Handle());
-    TStatement word(db, "INSERT INTO words(game_id, position, word, points, found_at, letters)"
-                        " VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+    TStatement word(db, "INSERT INTO words(game_id, position, word, points, found_at) VALUES(?1, ?2, ?3, ?4, ?5)");
     for (size_t i = 0; i < Game.Words.size() && db.Ok(); ++i) {
       const THistoryWord& w = Game.Words[i];
       word.Bind(1, id).Bind(2, static_cast<int64_t>(i)).Bind(3, w.Word).Bind(4, int64_t{w.Points});
-      word.Bind(5, w.FoundAt).Bind(6, int64_t{Letters(w.Word)}).Run();
+      word.Bind(5, w.FoundAt).Run();
     }
     TStatement player(db, "INSERT INTO players(game_id, position, name, score, left_game) VALUES(?1, ?2, ?3, ?4, ?5)");
     for (size_t i = 0; i < Game.Players.size() && db.Ok(); ++i) {
@@ -454,68 +484,50 @@ THistoryGame THistory::Game(int64_t Id) const {
   return game;
 }
 
-THistorySummary THistory::Summary(const THistoryFilter& Filter) const {
-  THistorySummary sum;
-  if (!FDb) return sum;
-  {
-    TStatement s(*FDb, Select("count(*), coalesce(sum(g.score), 0), coalesce(avg(g.score), 0),"
-                              " coalesce(avg(CASE WHEN g.possible_points > 0"
-                              " THEN min(1.0, CAST(g.score AS REAL) / g.possible_points) END), 0)",
-                              ""));
-    s.Bind(Filter);
-    if (s.Row()) {
-      sum.Games = s.Int(0);
-      sum.TotalScore = s.Int(1);
-      sum.AverageScore = s.Real(2);
-      sum.AverageShare = s.Real(3);
-    }
-  }
-  const auto first = [&](std::string_view Columns, std::string_view Order, auto&& Take) {
-    TStatement s(*FDb, Select(Columns, std::string(Order) + " LIMIT 1"));
-    s.Bind(Filter);
-    if (s.Row()) Take(s);
-  };
-  first("g.id, g.score", "ORDER BY g.score DESC, g.id", [&](const TStatement& s) {
-    sum.BestGameId = s.Int(0);
-    sum.BestScore = s.Int32(1);
-  });
-  first("g.best_word, g.best_points", "AND g.word_count > 0 ORDER BY g.best_points DESC, g.id",
-        [&](const TStatement& s) {
-          sum.BestWord = s.Text(0);
-          sum.BestWordPoints = s.Int32(1);
-        });
-  first("g.longest_word", "AND g.word_count > 0 ORDER BY length(g.longest_word) DESC, g.id",
-        [&](const TStatement& s) { sum.LongestWord = s.Text(0); });
-  FDb->ClearError();
-  return sum;
-}
-
-std::vector<THistoryPoint> THistory::Points(const THistoryFilter& Filter) const {
-  std::vector<THistoryPoint> points;
-  if (!FDb) return points;
-  TStatement s(*FDb, Select("g.id, g.played, g.score, CASE WHEN g.possible_points > 0"
-                            " THEN min(1.0, CAST(g.score AS REAL) / g.possible_points) ELSE 0 END",
+THistoryStatistics THistory::Statistics(const THistoryFilter& Filter) const {
+  THistoryStatistics stat;
+  if (!FDb) return stat;
+  THistorySummary& sum = stat.Summary;
+  TStatement s(*FDb, Select("g.id, g.played, g.score, g.possible_points, g.word_count, g.best_word, g.best_points,"
+                            " g.longest_word, g.lengths",
                             "ORDER BY g.id"));
   s.Bind(Filter);
-  while (s.Row()) points.push_back({s.Int(0), s.Text(1), s.Int32(2), s.Real(3)});
-  FDb->ClearError();
-  return points;
-}
-
-std::vector<int64_t> THistory::WordLengthCounts(const THistoryFilter& Filter) const {
-  std::vector<int64_t> counts;
-  if (!FDb) return counts;
-  TStatement s(*FDb, "SELECT w.letters, count(*) FROM words w JOIN games g ON g.id = w.game_id WHERE" +
-                         std::string(FilterCondition) + "GROUP BY w.letters ORDER BY w.letters");
-  s.Bind(Filter);
+  double shares = 0;
+  int64_t shared = 0;
+  int32_t longest = 0;
   while (s.Row()) {
-    const int64_t letters = s.Int(0);
-    if (letters < 0 || letters > 4096) continue;
-    if (counts.size() <= static_cast<size_t>(letters)) counts.resize(static_cast<size_t>(letters) + 1);
-    counts[static_cast<size_t>(letters)] = s.Int(1);
+    const int32_t score = s.Int32(2);
+    const int32_t possible = s.Int32(3);
+    const double share = possible > 0 ? std::min(1.0, static_cast<double>(score) / possible) : 0.0;
+    stat.Points.push_back({s.Int(0), s.Text(1), score, share});
+    ++sum.Games;
+    sum.TotalScore += score;
+    if (sum.BestGameId == 0 || score > sum.BestScore) {
+      sum.BestGameId = s.Int(0);
+      sum.BestScore = score;
+    }
+    if (possible > 0) {
+      shares += share;
+      ++shared;
+    }
+    if (s.Int(4) > 0) {
+      // The earliest game keeps a tie: only a higher count replaces it.
+      if (sum.BestWord.empty() || s.Int32(6) > sum.BestWordPoints) {
+        sum.BestWord = s.Text(5);
+        sum.BestWordPoints = s.Int32(6);
+      }
+      const std::string word = s.Text(7);
+      if (const int32_t letters = Letters(word); letters > longest) {
+        longest = letters;
+        sum.LongestWord = word;
+      }
+    }
+    AddLengths(s.Text(8), stat.WordLengths);
   }
+  if (sum.Games > 0) sum.AverageScore = static_cast<double>(sum.TotalScore) / static_cast<double>(sum.Games);
+  if (shared > 0) sum.AverageShare = shares / static_cast<double>(shared);
   FDb->ClearError();
-  return counts;
+  return stat;
 }
 
 THistoryGame THistory::BestOfDay(const std::string& Day) const {

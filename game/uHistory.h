@@ -91,6 +91,12 @@ struct THistoryPoint {
   double Share = 0;
 };
 
+struct THistoryStatistics {
+  THistorySummary Summary;
+  std::vector<THistoryPoint> Points;  // score and share per game, oldest first
+  std::vector<int64_t> WordLengths;   // element N counts the found words of N letters
+};
+
 enum THistoryState : uint8_t {
   hsClosed,    // not open: never opened, or the file could not be opened or created
   hsWritable,  // open for reading and writing
@@ -125,11 +131,8 @@ class THistory {
   std::vector<THistoryGame> Games(const THistoryFilter& Filter, bool WithWords) const;
   // One game with its words and players; Id 0 when there is none of that id.
   THistoryGame Game(int64_t Id) const;
-  THistorySummary Summary(const THistoryFilter& Filter) const;
-  // Score and share per game, oldest first.
-  std::vector<THistoryPoint> Points(const THistoryFilter& Filter) const;
-  // How many found words had each number of letters: element N counts words of N letters.
-  std::vector<int64_t> WordLengthCounts(const THistoryFilter& Filter) const;
+  // The statistics of the games that pass Filter, read in one pass over the games.
+  THistoryStatistics Statistics(const THistoryFilter& Filter) const;
   // The best game of the board of the day Day ("YYYY-MM-DD"); Id 0 when none was played.
   THistoryGame BestOfDay(const std::string& Day) const;
 

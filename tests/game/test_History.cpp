@@ -99,7 +99,8 @@ TEST_F(HistoryTest, StatisticsOfTheStoredGames) {
   c.Words.clear();
   for (THistoryGame* g : {&a, &b, &c}) ASSERT_TRUE(h.Add(*g));
 
-  const THistorySummary all = h.Summary({});
+  const THistoryStatistics stat = h.Statistics({});
+  const THistorySummary& all = stat.Summary;
   EXPECT_EQ(all.Games, 3);
   EXPECT_EQ(all.TotalScore, 25);
   EXPECT_DOUBLE_EQ(all.AverageScore, 25.0 / 3);
@@ -123,22 +124,20 @@ TEST_F(HistoryTest, StatisticsOfTheStoredGames) {
   };
   for (const auto& f : filters) {
     SCOPED_TRACE(f.Games);
-    const THistorySummary s = h.Summary(f.Filter);
-    EXPECT_EQ(s.Games, f.Games);
-    EXPECT_EQ(s.BestScore, f.BestScore);
-    EXPECT_EQ(h.Points(f.Filter).size(), static_cast<size_t>(f.Games));
+    const THistoryStatistics s = h.Statistics(f.Filter);
+    EXPECT_EQ(s.Summary.Games, f.Games);
+    EXPECT_EQ(s.Summary.BestScore, f.BestScore);
+    EXPECT_EQ(s.Points.size(), static_cast<size_t>(f.Games));
   }
 
-  const std::vector<THistoryPoint> points = h.Points({});
+  const std::vector<THistoryPoint>& points = stat.Points;
   ASSERT_EQ(points.size(), 3u);
   EXPECT_EQ(points[1].Score, 12);
   EXPECT_DOUBLE_EQ(points[1].Share, 0.24);
   EXPECT_DOUBLE_EQ(points[2].Share, 0.0);
 
   // Word lengths: CAT, DOG twice each (a, b), TRAINS twice, STRANGERS, QUIZZED.
-  std::vector<int64_t> lengths = h.WordLengthCounts({});
-  lengths.resize(10);
-  EXPECT_EQ(lengths, (std::vector<int64_t>{0, 0, 0, 4, 0, 0, 2, 1, 0, 1}));
+  EXPECT_EQ(stat.WordLengths, (std::vector<int64_t>{0, 0, 0, 4, 0, 0, 2, 1, 0, 1}));
 }
 
 TEST_F(HistoryTest, BestGameOfTheDay) {
@@ -195,12 +194,10 @@ TEST_F(HistoryTest, VersionOneFileIsMigrated) {
   EXPECT_EQ(old.Day, "");
   ASSERT_EQ(old.Words.size(), 3u);
   EXPECT_EQ(old.Words[2].Word, "GRÜßE");
-  const THistorySummary s = h.Summary({});
-  EXPECT_EQ(s.BestWord, "STRASSE");
-  EXPECT_EQ(s.LongestWord, "STRASSE");
-  std::vector<int64_t> lengths = h.WordLengthCounts({});
-  lengths.resize(8);
-  EXPECT_EQ(lengths, (std::vector<int64_t>{0, 0, 0, 0, 1, 1, 0, 1}));  // GRÜßE has 5 letters
+  const THistoryStatistics s = h.Statistics({});
+  EXPECT_EQ(s.Summary.BestWord, "STRASSE");
+  EXPECT_EQ(s.Summary.LongestWord, "STRASSE");
+  EXPECT_EQ(s.WordLengths, (std::vector<int64_t>{0, 0, 0, 0, 1, 1, 0, 1}));  // GRÜßE has 5 letters
   THistoryGame added = SampleGame(3);
   added.Players = {{"Anna", 3, false}};
   ASSERT_TRUE(h.Add(added));
