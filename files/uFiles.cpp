@@ -114,9 +114,34 @@ std::string ProgramFolder() {
   return folder;
 }
 
-std::string GraphicsFolder() { return ProgramFolder() + "Graphics/"; }
-std::string SoundsFolder() { return ProgramFolder() + "Sounds/"; }
-std::string DataFolder() { return ProgramFolder() + "Data/"; }
+std::string DeliveredFileIn(const std::string& ProgramDir, std::string_view Name) {
+  const std::string beside = ProgramDir + std::string(Name);
+  if (PathStatus(beside, true).Exists) return beside;
+  // The program in <prefix>/games/: the data below <prefix>/share/.
+  const size_t parent = ProgramDir.rfind('/', ProgramDir.size() >= 2 ? ProgramDir.size() - 2 : 0);
+  if (parent == std::string::npos) return beside;
+  const std::string prefix = ProgramDir.substr(0, parent + 1);
+  constexpr std::string_view Manual = "ReadMe/";
+  const std::string installed = Name.starts_with(Manual)
+                                    ? prefix + "share/doc/" + std::string(PackageName) + "/" + std::string(Name.substr(Manual.size()))
+                                    : prefix + "share/games/" + std::string(PackageName) + "/" + std::string(Name);
+  return PathStatus(installed, true).Exists ? installed : beside;
+}
+
+std::string DeliveredFile(std::string_view Name) { return DeliveredFileIn(ProgramFolder(), Name); }
+
+std::string GraphicsFolder() {
+  static const std::string folder = DeliveredFile("Graphics/");
+  return folder;
+}
+std::string SoundsFolder() {
+  static const std::string folder = DeliveredFile("Sounds/");
+  return folder;
+}
+std::string DataFolder() {
+  static const std::string folder = DeliveredFile("Data/");
+  return folder;
+}
 std::string SystemFolder() { return "/usr/lib/"; }
 std::string WindowsFolder() { return "/"; }
 std::string ProgramFilesFolder() { return "/usr/"; }
@@ -229,7 +254,7 @@ std::string ExpandPath(const std::string& FileName) {
     if (c == '\\') c = '/';
   name = ExpandEnvironment(name);
   if (!name.empty() && name[0] == '/') return name;
-  return ProgramFolder() + name;
+  return DeliveredFile(name);
 }
 
 bool CopyFileLogged(const std::string& Source, const std::string& Dest, bool FailIfExists) {

@@ -263,7 +263,7 @@ void TfMain::PlayBoardCode1Click() {
 }
 
 void TfMain::Manual1Click() {
-  const std::string Address = ProgramFolder() + std::string(ManualFile);
+  const std::string Address = DeliveredFile(ManualFile);
   if (DocumentOpener())
     DocumentOpener()(Address);
   else

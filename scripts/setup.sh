@@ -14,6 +14,7 @@ PACKAGES=(
   xvfb xdotool xclip desktop-file-utils xdg-utils openbox x11-utils libsm-dev
   libpixman-1-dev libmuparser-dev libinih-dev
   wamerican wngerman
+  dpkg-dev lintian appstream man-db libglib2.0-bin
   locales python3
 )
 LOCALES=(de_DE.UTF-8 cs_CZ.UTF-8 en_US.UTF-8)
