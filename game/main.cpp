@@ -17,6 +17,7 @@
 #include "shell/uAPI.h"
 #include "shell/uCommandLine.h"
 #include "shell/uCommonMenu.h"
+#include "shell/uShortcuts.h"
 #include "shell/uStartup.h"
 #include "sounds/uSounds.h"
 #include "sounds/ufSounds.h"
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
   QApplication App(argc, argv);
   // No display name: the toolkit would append it to every window title ("Error — Vorkle").
   QApplication::setApplicationName("Vorkle");
+  // The desktop matches the windows to the installed menu entry by its id.
+  QGuiApplication::setDesktopFileName(DesktopId);
   Randomize();
   try {
     // Before the start-up phase, so that its questions (an update found) and errors, and

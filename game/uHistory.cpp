@@ -13,6 +13,7 @@
 #include "files/uCSVFile.h"
 #include "files/uFiles.h"
 #include "messages/uMessages.h"
+#include "platform/uEnvironment.h"
 #include "platform/uFileIO.h"
 #include "platform/uFolders.h"
 #include "platform/uSharedLibrary.h"
@@ -266,6 +267,15 @@ THistory::~THistory() = default;
 
 std::string HistoryFile() { return UserDataFilesFolder() + HistoryFileName; }
 
+std::string HistoryToday() {
+  if (const auto day = EnvironmentValue("VORKLE_DATE"); day && day->size() == 10) {
+    int32_t y = 0, m = 0, d = 0;
+    if (std::sscanf(day->c_str(), "%4d-%2d-%2d", &y, &m, &d) == 3 && y >= 1 && m >= 1 && m <= 12 && d >= 1 && d <= 31)
+      return *day;
+  }
+  return HistoryTimeNow().substr(0, 10);
+}
+
 std::string HistoryTimeNow() {
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm utc{};
@@ -469,6 +479,31 @@ std::vector<THistoryGame> THistory::Games(const THistoryFilter& Filter, bool Wit
     for (THistoryGame& g : games) ReadWordsAndPlayers(*FDb, g);
   FDb->ClearError();
   return games;
+}
+
+std::vector<THistoryGame> THistory::RecentGames(const THistoryFilter& Filter, int32_t Limit) const {
+  std::vector<THistoryGame> games;
+  if (!FDb) return games;
+  TStatement s(*FDb, Select(GameColumns, "ORDER BY g.id DESC LIMIT ?5"));
+  s.Bind(Filter).Bind(5, int64_t{Limit});
+  while (s.Row()) games.push_back(ReadGame(s));
+  FDb->ClearError();
+  return games;
+}
+
+THistoryChoices THistory::Choices() const {
+  THistoryChoices c;
+  if (!FDb) return c;
+  {
+    TStatement s(*FDb, "SELECT DISTINCT width, height FROM games ORDER BY width * height, width");
+    while (s.Row()) c.Sizes.emplace_back(s.Int32(0), s.Int32(1));
+  }
+  for (auto [column, list] : {std::pair{"cube_set", &c.CubeSets}, std::pair{"language", &c.Languages}}) {
+    TStatement s(*FDb, "SELECT DISTINCT " + std::string(column) + " FROM games ORDER BY 1");
+    while (s.Row()) list->push_back(s.Text(0));
+  }
+  FDb->ClearError();
+  return c;
 }
 
 THistoryGame THistory::Game(int64_t Id) const {

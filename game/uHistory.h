@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TSqliteDatabase;
@@ -91,6 +92,12 @@ struct THistoryPoint {
   double Share = 0;
 };
 
+struct THistoryChoices {
+  std::vector<std::pair<int32_t, int32_t>> Sizes;  // width and height, smallest first
+  std::vector<std::string> CubeSets;
+  std::vector<std::string> Languages;
+};
+
 struct THistoryStatistics {
   THistorySummary Summary;
   std::vector<THistoryPoint> Points;  // score and share per game, oldest first
@@ -129,6 +136,10 @@ class THistory {
 
   // The games that pass Filter, oldest first; with their words and players when WithWords.
   std::vector<THistoryGame> Games(const THistoryFilter& Filter, bool WithWords) const;
+  // The newest Limit games that pass Filter (without words), newest first.
+  std::vector<THistoryGame> RecentGames(const THistoryFilter& Filter, int32_t Limit) const;
+  // The values the filters offer: every board size, cube set and language of a stored game.
+  THistoryChoices Choices() const;
   // One game with its words and players; Id 0 when there is none of that id.
   THistoryGame Game(int64_t Id) const;
   // The statistics of the games that pass Filter, read in one pass over the games.
@@ -166,3 +177,6 @@ bool ExportHistory(const THistory& History, const THistoryFilter& Filter, const 
 std::string HistoryFile();
 // The current time, UTC, in the form of THistoryGame::Played.
 std::string HistoryTimeNow();
+// Today's date, UTC, "YYYY-MM-DD": the date of the board of the day. The environment variable
+// VORKLE_DATE, when it holds a date of that form, stands for it (tests deal other days).
+std::string HistoryToday();

@@ -15,6 +15,8 @@
 #include "game/uBoardRender.h"
 #include "game/uWordSearch.h"
 #include "game/ufResults.h"
+#include "game/ufStatistics.h"
+#include "game/uBoardCode.h"
 #include "game/ufWords.h"
 #include "localization/uDictionary.h"
 #include "messages/uMessages.h"
@@ -216,6 +218,7 @@ void TfMain::BuildMenu() {
   FNewGame1->setCheckable(true);
   AddItem(*File1, "AbortGame1", "&Abort Game", {}, &TfMain::AbortGame1Click);
   AddItem(*File1, "PlayBoardCode1", "&Play Board Code...", {}, &TfMain::PlayBoardCode1Click);
+  AddItem(*File1, "BoardOfTheDay1", "Board of the &Day", QKeySequence(Qt::CTRL | Qt::Key_D), &TfMain::BoardOfTheDay1Click);
   QMenu* Edit1 = FMainMenu1->addMenu("&Edit");
   Edit1->setObjectName("Edit1");
   AddItem(*Edit1, "Copy1", "Copy Board as &Text", {}, &TfMain::Copy1Click);
@@ -227,6 +230,7 @@ void TfMain::BuildMenu() {
   FFullScreen1->setCheckable(true);
   AddItem(*View1, "RotateBoard1", "&Rotate Board", QKeySequence(Qt::CTRL | Qt::Key_R), &TfMain::RotateBoard1Click);
   FShowWords1 = AddItem(*View1, "ShowWords1", "Show &Words", QKeySequence(Qt::CTRL | Qt::Key_L), &TfMain::ShowWords1Click);
+  AddItem(*View1, "Statistics1", "&Statistics...", {}, &TfMain::Statistics1Click);
   FLeaveFullScreen = new QShortcut(QKeySequence(Qt::Key_Escape), this, [this] { FullScreen1Click(); });
   FLeaveFullScreen->setEnabled(false);
   // The option commands join this menu with their dialogs; the common items go here too.
@@ -355,6 +359,7 @@ void TfMain::MarkSquares(TBoardPath Path) {
 }
 
 void TfMain::GameStarted() {
+  FGameDay = std::exchange(FPendingDay, std::string());
   if (const auto Results = ResultsDialog(); Results != nullptr) Results->CloseWith(false);
   MarkSquares({});
   FFoundList->clear();
@@ -445,8 +450,59 @@ void TfMain::EndTypedGame() {
   MarkSquares({});
   const TBoardWords Words =
       FTypedPlay.List() != nullptr ? FindBoardWords(FGame.Board, FGame.Cubes, *FTypedPlay.List()) : TBoardWords{};
-  ShowGameResults(FTypedPlay.Results(Words),
-                  [this](const std::string& Word) { MarkSquares(FTypedPlay.FindPath(Word)); });
+  const TGameResults Results = FTypedPlay.Results(Words);
+  StoreGame(Results);
+  ShowGameResults(Results, [this](const std::string& Word) { MarkSquares(FTypedPlay.FindPath(Word)); });
+}
+
+THistory& TfMain::History() {
+  if (FHistory.State() == hsClosed && FHistory.FileName().empty()) FHistory.Open(HistoryFile());
+  return FHistory;
+}
+
+void TfMain::StoreGame(const TGameResults& Results) {
+  const bool Aborted = FGame.RemainTime() > 0;
+  if (Aborted && Results.Found.empty()) return;
+  THistoryGame Game;
+  Game.Played = HistoryTimeNow();
+  const TBoard& Board = FGame.Board;
+  if (Board.Dealt) Game.BoardCode = BoardCodeText({Board.BoardWidth, Board.BoardHeight, Board.DealtSetId, Board.Seed});
+  Game.CubeSet = FGame.GameParams[voCubesFileName].Str;
+  Game.Width = Board.BoardWidth;
+  Game.Height = Board.BoardHeight;
+  Game.GameTime = FGame.GameParams[voGameTime].Num / 1000.0;
+  Game.Language = LanguageName();
+  Game.WordList = FTypedPlay.List() != nullptr ? FTypedPlay.List()->FileName() : std::string();
+  for (const TTypedWord& Word : Results.Found) Game.Words.push_back({Word.Word, Word.Points, Word.TimeFound / 1000.0});
+  Game.Score = Results.Points;
+  Game.PossibleWords = Results.ListWords;
+  Game.PossiblePoints = Results.ListPoints;
+  Game.Aborted = Aborted;
+  Game.Day = FGameDay;
+  // The first failed write tells the user; the game goes on in any case.
+  History().Add(Game);
+}
+
+void TfMain::BoardOfTheDay1Click() {
+  const std::string Day = HistoryToday();
+  const TBoardCode Code = BoardOfTheDay(Day, FGame.Cubes.SetId(), FGame.Board.BoardWidth, FGame.Board.BoardHeight);
+  FPendingDay = Day;
+  if (FGame.PlayBoardCode(BoardCodeText(Code)) != pcPlayed) FPendingDay.clear();
+}
+
+void TfMain::Statistics1Click() {
+  TfStatistics& Window = ShowStatistics(History());
+  Window.OnPlayBoard = [this](const std::string& Code) { FGame.PlayBoardCode(Code); };
+  Window.OnShowGame = [this](const THistoryGame& Game) {
+    TGameResults Results;
+    for (const THistoryWord& Word : Game.Words)
+      Results.Found.push_back({Word.Word, static_cast<int32_t>(FoldedText(Word.Word).size()), Word.Points,
+                               static_cast<int32_t>(Word.FoundAt * 1000), {}});
+    Results.Points = Game.Score;
+    Results.ListWords = Game.PossibleWords;
+    Results.ListPoints = Game.PossiblePoints;
+    ShowGameResults(Results, {});
+  };
 }
 
 bool TfMain::TraceMouse(QEvent::Type Type, int32_t X, int32_t Y) {

@@ -21,6 +21,7 @@
 #include "foundation/uDTimer.h"
 #include "game/uBoardRender.h"
 #include "game/uGame.h"
+#include "game/uHistory.h"
 #include "game/uTypedPlay.h"
 #include "game/uWordList.h"
 #include "graphics/uDImage.h"
@@ -132,6 +133,13 @@ class TfMain : public TDForm, public TGameHost {
   // The game time or the cube file alone, in its value dialog.
   void GameTime1Click();
   void SelectCubes1Click();
+  // Deals the board of the day (BoardOfTheDay of today's date, the cube set and the size) and
+  // starts its game; the history marks the game with the date.
+  void BoardOfTheDay1Click();
+  // The statistics of the game history in their window.
+  void Statistics1Click();
+  // The game history: games of typed play are stored when they end (opened on first use).
+  THistory& History();
 
   // Typed play (the play option "Type Words" on during a game): the words entered, the entry
   // line under the board, the found words beside it (newest on top) and the squares marked.
@@ -189,6 +197,9 @@ class TfMain : public TDForm, public TGameHost {
   void WordEntryEdited(const QString& Text);
   void ShowSubmission(TWordRefusal Refusal);
   void EndTypedGame();
+  // Stores the ended game of typed play in the history: every game that ran out of time, and an
+  // aborted one with at least one word.
+  void StoreGame(const TGameResults& Results);
   // Milliseconds since the game started.
   int32_t ElapsedTime() const;
   // Shows or hides the entry and the found words, in the type size of the window or of full
@@ -200,6 +211,9 @@ class TfMain : public TDForm, public TGameHost {
   TVorkleGame FGame;
   TWordList FWordList;  // the word list last read by "Show Words" or a game, kept while it is unchanged
   TTypedPlay FTypedPlay;
+  THistory FHistory;
+  std::string FPendingDay;  // the date of the board of the day about to be dealt
+  std::string FGameDay;     // the date of the board of the day being played, else empty
   TBoardPath FMarked;   // squares shown selected: the typed word's path, the traced path, a result
   TBoardPath FTrace;    // the path traced with the mouse
   bool FTracing = false;

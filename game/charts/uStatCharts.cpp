@@ -32,16 +32,19 @@ QChart* ScoreChart(const TStatChartData& D) {
   auto* share = new QLineSeries;
   share->setName(Q(D.Texts.Share));
   int32_t top = 0;
-  for (size_t i = 0; i < D.Points.size(); ++i) {
-    score->append(static_cast<double>(i + 1), D.Points[i].Score);
-    share->append(static_cast<double>(i + 1), 100.0 * D.Points[i].Share);
-    top = std::max(top, D.Points[i].Score);
+  QList<QPointF> scores, shares;
+  for (size_t i = 0; i < D.Scores.size(); ++i) {
+    scores.append({static_cast<double>(i + 1), static_cast<double>(D.Scores[i])});
+    shares.append({static_cast<double>(i + 1), 100.0 * (i < D.Shares.size() ? D.Shares[i] : 0.0)});
+    top = std::max(top, D.Scores[i]);
   }
+  score->replace(scores);
+  share->replace(shares);
   chart->addSeries(score);
   chart->addSeries(share);
   auto* games = new QValueAxis;
   games->setTitleText(Q(D.Texts.Game));
-  games->setRange(1, std::max<double>(2, static_cast<double>(D.Points.size())));
+  games->setRange(1, std::max<double>(2, static_cast<double>(D.Scores.size())));
   games->setLabelFormat("%d");
   chart->addAxis(games, Qt::AlignBottom);
   QValueAxis* scoreAxis = CountAxis(D.Texts.Score, top);
@@ -84,14 +87,13 @@ QChart* BarChart(const std::string& Title, const std::string& SetName, const QSt
 }
 
 QChart* PointsChart(const TStatChartData& D) {
-  int32_t top = 0;
-  for (const THistoryPoint& p : D.Points) top = std::max(top, p.Score);
+  const int32_t top = D.Scores.empty() ? 0 : *std::max_element(D.Scores.begin(), D.Scores.end());
   const THistogramClasses classes = ScoreClasses(top);
   QStringList labels;
   for (int32_t i = 0; i < classes.Count; ++i)
     labels << (classes.Width == 1 ? QString::number(i)
                                   : QString("%1–%2").arg(i * classes.Width).arg((i + 1) * classes.Width - 1));
-  return BarChart(D.Texts.PointsTitle, D.Texts.Games, labels, ScoreHistogram(D.Points, classes), D.Texts.Score,
+  return BarChart(D.Texts.PointsTitle, D.Texts.Games, labels, ScoreHistogram(D.Scores, classes), D.Texts.Score,
                   D.Texts.Games);
 }
 

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "game/uHistory.h"
 
 // The charts' texts, translated by the program (the library has no dictionary of its own).
 struct TStatChartTexts {
@@ -26,8 +25,9 @@ struct TStatChartTexts {
 };
 
 struct TStatChartData {
-  std::vector<THistoryPoint> Points;  // oldest first
-  std::vector<int64_t> WordLengths;   // element N: words of N letters
+  std::vector<int32_t> Scores;       // per game, oldest first
+  std::vector<double> Shares;        // per game: the share of the possible points found, 0 to 1
+  std::vector<int64_t> WordLengths;  // element N: words of N letters
   TStatChartTexts Texts;
 };
 
@@ -46,10 +46,10 @@ inline THistogramClasses ScoreClasses(int32_t MaxScore) {
   return c;
 }
 // How many scores fall into each class (negative scores into the first).
-inline std::vector<int64_t> ScoreHistogram(const std::vector<THistoryPoint>& Points, const THistogramClasses& Classes) {
+inline std::vector<int64_t> ScoreHistogram(const std::vector<int32_t>& Scores, const THistogramClasses& Classes) {
   std::vector<int64_t> counts(static_cast<size_t>(std::max(Classes.Count, 0)), 0);
-  for (const THistoryPoint& p : Points)
-    if (!counts.empty()) ++counts[static_cast<size_t>(std::min(std::max(p.Score, 0) / Classes.Width, Classes.Count - 1))];
+  for (const int32_t score : Scores)
+    if (!counts.empty()) ++counts[static_cast<size_t>(std::min(std::max(score, 0) / Classes.Width, Classes.Count - 1))];
   return counts;
 }
 
