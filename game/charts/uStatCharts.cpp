@@ -10,16 +10,21 @@
 #include <QTabWidget>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 QString Q(const std::string& Text) { return QString::fromStdString(Text); }
 
-// A value axis from 0 to at least Top, with whole-number labels.
+// A value axis from 0 to at least Top, with about five ticks at whole numbers.
 QValueAxis* CountAxis(const std::string& Title, double Top) {
   auto* axis = new QValueAxis;
   axis->setTitleText(Q(Title));
-  axis->setRange(0, std::max(Top, 1.0));
+  const double step = std::max(1.0, std::ceil(Top / 5));
+  axis->setRange(0, step * std::max(1.0, std::ceil(Top / step)));
+  axis->setTickType(QValueAxis::TicksDynamic);
+  axis->setTickAnchor(0);
+  axis->setTickInterval(step);
   axis->setLabelFormat("%d");
   return axis;
 }
@@ -44,14 +49,20 @@ QChart* ScoreChart(const TStatChartData& D) {
   chart->addSeries(share);
   auto* games = new QValueAxis;
   games->setTitleText(Q(D.Texts.Game));
-  games->setRange(1, std::max<double>(2, static_cast<double>(D.Scores.size())));
+  const double count = std::max<double>(2, static_cast<double>(D.Scores.size()));
+  games->setRange(1, count);
   games->setLabelFormat("%d");
+  // Whole games only: a tick every so many games that about eight are labelled.
+  games->setTickType(QValueAxis::TicksDynamic);
+  games->setTickAnchor(1);
+  games->setTickInterval(std::max(1.0, std::ceil((count - 1) / 8)));
   chart->addAxis(games, Qt::AlignBottom);
   QValueAxis* scoreAxis = CountAxis(D.Texts.Score, top);
   chart->addAxis(scoreAxis, Qt::AlignLeft);
+  // The legend names the share; its axis is labelled in per cent.
   auto* shareAxis = new QValueAxis;
-  shareAxis->setTitleText(Q(D.Texts.Share));
   shareAxis->setRange(0, 100);
+  shareAxis->setLabelFormat("%d %%");
   chart->addAxis(shareAxis, Qt::AlignRight);
   score->attachAxis(games);
   score->attachAxis(scoreAxis);
@@ -90,9 +101,8 @@ QChart* PointsChart(const TStatChartData& D) {
   const int32_t top = D.Scores.empty() ? 0 : *std::max_element(D.Scores.begin(), D.Scores.end());
   const THistogramClasses classes = ScoreClasses(top);
   QStringList labels;
-  for (int32_t i = 0; i < classes.Count; ++i)
-    labels << (classes.Width == 1 ? QString::number(i)
-                                  : QString("%1–%2").arg(i * classes.Width).arg((i + 1) * classes.Width - 1));
+  // Each class by its lowest score, short enough for twenty bars side by side.
+  for (int32_t i = 0; i < classes.Count; ++i) labels << QString::number(i * classes.Width);
   return BarChart(D.Texts.PointsTitle, D.Texts.Games, labels, ScoreHistogram(D.Scores, classes), D.Texts.Score,
                   D.Texts.Games);
 }
