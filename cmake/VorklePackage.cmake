@@ -17,13 +17,14 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://vorkle.org/)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Merged with what dpkg-shlibdeps finds. The board and the menus are drawn with these fonts.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core")
+# Merged with what dpkg-shlibdeps finds. The board and the menus are drawn with these fonts;
+# the game history (SQLite) is opened when the first game of typed play ends.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core, libsqlite3-0")
 # Opened on first use, so the game runs without them: SDL plays the sounds, libsndfile
 # decodes the desktop's sound theme, libjpeg, libgif and libtiff read and write those
-# pictures; the word lists serve "Show Words".
+# pictures; the word lists serve typed play and "Show Words", WordNet the meanings of words.
 set(recommends "libsdl2-2.0-0, libsndfile1, sound-theme-freedesktop, libjpeg62-turbo, libgif7, libtiff6,"
-               " wamerican | wordlist, wngerman")
+               " wamerican | wordlist, wngerman, wordnet-base")
 # The update check downloads with libcurl; a build without a web page has none.
 if(VORKLE_WEB_ADDRESS)
   string(APPEND recommends ", libcurl4")
