@@ -52,11 +52,11 @@ function(vorkle_menu_images)
       COMMAND ${CMAKE_COMMAND} -E copy ${source} ${images_dir}/${name}.png
       DEPENDS ${source} VERBATIM)
     list(APPEND outputs ${images_dir}/${name}.png)
-    install(FILES ${source} DESTINATION lib/vorkle/Graphics/Images RENAME ${name}.png)
+    install(FILES ${source} DESTINATION ${VORKLE_INSTALL_DATA_DIR}/Graphics/Images RENAME ${name}.png)
   endforeach()
   add_custom_command(OUTPUT ${images_dir}/COPYING-Adwaita.txt
     COMMAND ${CMAKE_COMMAND} -E copy ${VORKLE_ICON_THEME_LICENSE} ${images_dir}/COPYING-Adwaita.txt
     DEPENDS ${VORKLE_ICON_THEME_LICENSE} VERBATIM)
-  install(FILES ${VORKLE_ICON_THEME_LICENSE} DESTINATION lib/vorkle/Graphics/Images RENAME COPYING-Adwaita.txt)
+  install(FILES ${VORKLE_ICON_THEME_LICENSE} DESTINATION ${VORKLE_INSTALL_DATA_DIR}/Graphics/Images RENAME COPYING-Adwaita.txt)
   add_custom_target(vorkle_menu_images ALL DEPENDS ${outputs} ${images_dir}/COPYING-Adwaita.txt)
 endfunction()

@@ -68,8 +68,9 @@ function(vorkle_bench name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VORKLE_OUTPUT_DIR})
 endfunction()
 
-# Copies the delivered data folders next to the program in the build tree and installs them,
-# with the splash picture Graphics/Logo.png that our script draws.
+# Copies the delivered data folders next to the program in the build tree and installs them
+# (the manual in the documentation folder), with the splash picture Graphics/Logo.png that
+# our script draws.
 function(vorkle_copy_data)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   set(logo ${VORKLE_OUTPUT_DIR}/Graphics/Logo.png)
@@ -82,6 +83,7 @@ function(vorkle_copy_data)
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data ${VORKLE_OUTPUT_DIR}
     DEPENDS ${logo}
     COMMENT "Copying data folders beside the program")
-  install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION lib/vorkle)
-  install(FILES ${logo} DESTINATION lib/vorkle/Graphics)
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${VORKLE_INSTALL_DATA_DIR} PATTERN ReadMe EXCLUDE)
+  install(FILES ${CMAKE_SOURCE_DIR}/data/ReadMe/index.html DESTINATION ${VORKLE_INSTALL_DOC_DIR})
+  install(FILES ${logo} DESTINATION ${VORKLE_INSTALL_DATA_DIR}/Graphics)
 endfunction()

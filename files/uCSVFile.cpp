@@ -4,6 +4,22 @@
 
 #include "files/uByteScan.h"
 
+std::string DelimitedLine(const TArrayOfString& Fields) {
+  std::string line;
+  for (size_t i = 0; i < Fields.size(); ++i) {
+    if (i > 0) line += ',';
+    const std::string& f = Fields[i];
+    const bool quote = f.find_first_of("\t,;\"") != std::string::npos;
+    if (quote) line += '"';
+    for (const char c : f) {
+      if (c == '"') line += "\"\"";
+      else line += c == '\r' || c == '\n' ? ' ' : c;
+    }
+    if (quote) line += '"';
+  }
+  return line + '\n';
+}
+
 void SplitDelimitedLine(std::string_view Line, int32_t ColumnCount, TArrayOfString& Fields) {
   size_t Index = 0;
   // The string that receives field Index, or nullptr when the field is dropped.

@@ -1,5 +1,6 @@
 // TCSVFile: reader of delimited text, one record per line, fields separated by TAB, comma or
-// semicolon (mixed freely), optionally enclosed in double quotes. Read only.
+// semicolon (mixed freely), optionally enclosed in double quotes. DelimitedLine writes a record
+// that the reader reads back.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,11 @@ using TArrayOfString = std::vector<std::string>;
 // the result has exactly ColumnCount entries (extra fields dropped, missing ones empty).
 // Fields is reused: its strings keep their capacity between calls.
 void SplitDelimitedLine(std::string_view Line, int32_t ColumnCount, TArrayOfString& Fields);
+
+// One record as a line of comma-separated fields, ended by LF: a field holding a separator or
+// a double quote is enclosed in double quotes, with its quotes doubled; line breaks in a
+// field become blanks, since a record is one line.
+std::string DelimitedLine(const TArrayOfString& Fields);
 
 class TCSVFile {
  public:

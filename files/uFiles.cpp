@@ -114,9 +114,55 @@ std::string ProgramFolder() {
   return folder;
 }
 
-std::string GraphicsFolder() { return ProgramFolder() + "Graphics/"; }
-std::string SoundsFolder() { return ProgramFolder() + "Sounds/"; }
-std::string DataFolder() { return ProgramFolder() + "Data/"; }
+namespace {
+
+// The installation prefix of a program in <prefix>/games/: "<prefix>/"; empty for "/".
+std::string InstallPrefix(const std::string& ProgramDir) {
+  const size_t parent = ProgramDir.rfind('/', ProgramDir.size() >= 2 ? ProgramDir.size() - 2 : 0);
+  return parent == std::string::npos ? std::string() : ProgramDir.substr(0, parent + 1);
+}
+
+// Beside, when it exists; else Installed, when it exists; else Beside.
+std::string FirstExisting(const std::string& Beside, const std::string& Installed) {
+  if (PathStatus(Beside, true).Exists) return Beside;
+  return !Installed.empty() && PathStatus(Installed, true).Exists ? Installed : Beside;
+}
+
+}  // namespace
+
+std::string DeliveredFileIn(const std::string& ProgramDir, std::string_view Name) {
+  const std::string prefix = InstallPrefix(ProgramDir);
+  constexpr std::string_view Manual = "ReadMe/";
+  const std::string installed =
+      prefix.empty() ? std::string()
+      : Name.starts_with(Manual)
+          ? prefix + "share/doc/" + std::string(PackageName) + "/" + std::string(Name.substr(Manual.size()))
+          : prefix + "share/games/" + std::string(PackageName) + "/" + std::string(Name);
+  return FirstExisting(ProgramDir + std::string(Name), installed);
+}
+
+std::string LibraryFileIn(const std::string& ProgramDir, std::string_view Name) {
+  const std::string prefix = InstallPrefix(ProgramDir);
+  return FirstExisting(ProgramDir + std::string(Name),
+                       prefix.empty() ? std::string() : prefix + "lib/games/" + std::string(PackageName) + "/" + std::string(Name));
+}
+
+std::string LibraryFile(std::string_view Name) { return LibraryFileIn(ProgramFolder(), Name); }
+
+std::string DeliveredFile(std::string_view Name) { return DeliveredFileIn(ProgramFolder(), Name); }
+
+std::string GraphicsFolder() {
+  static const std::string folder = DeliveredFile("Graphics/");
+  return folder;
+}
+std::string SoundsFolder() {
+  static const std::string folder = DeliveredFile("Sounds/");
+  return folder;
+}
+std::string DataFolder() {
+  static const std::string folder = DeliveredFile("Data/");
+  return folder;
+}
 std::string SystemFolder() { return "/usr/lib/"; }
 std::string WindowsFolder() { return "/"; }
 std::string ProgramFilesFolder() { return "/usr/"; }
@@ -176,11 +222,34 @@ std::string SettingsFileNameIn(const std::string& ProgramDir, const std::string&
   return (st.Exists && !st.IsFolder ? ProgramDir : UserDataDir) + file;
 }
 
+namespace {
+
+// The settings file lies in the program's folder: a portable installation.
+bool SettingsBesideProgram(const std::string& Settings, const std::string& ProgramDir) {
+  return Settings.rfind(ProgramDir, 0) == 0 && Settings.find('/', ProgramDir.size()) == std::string::npos;
+}
+
+}  // namespace
+
 std::string LogFileNameFor(const std::string& Settings, const std::string& ProgramDir,
                            const std::string& UserDataDir) {
-  const bool besideProgram = Settings.rfind(ProgramDir, 0) == 0 &&
-                             Settings.find('/', ProgramDir.size()) == std::string::npos;
-  return (besideProgram ? ProgramDir : UserDataDir) + "Log/" + std::string(InternalName) + ".log";
+  return (SettingsBesideProgram(Settings, ProgramDir) ? ProgramDir : UserDataDir) + "Log/" +
+         std::string(InternalName) + ".log";
+}
+
+std::string UserDataFilesFolderFor(const std::string& Settings, const std::string& ProgramDir,
+                                   const std::string& DataHome) {
+  if (SettingsBesideProgram(Settings, ProgramDir)) return ProgramDir;
+  return DataHome + std::string(CompanyName) + "/" + std::string(InternalName) + "/";
+}
+
+std::string UserDataFilesFolder() {
+  static const std::string folder = [] {
+    const std::string name = UserDataFilesFolderFor(SettingsFileName(), ProgramFolder(), DataHomeFolder());
+    CreateFolderChain(name, 0700);
+    return name;
+  }();
+  return folder;
 }
 
 std::string SettingsFileName() {
@@ -229,7 +298,7 @@ std::string ExpandPath(const std::string& FileName) {
     if (c == '\\') c = '/';
   name = ExpandEnvironment(name);
   if (!name.empty() && name[0] == '/') return name;
-  return ProgramFolder() + name;
+  return DeliveredFile(name);
 }
 
 bool CopyFileLogged(const std::string& Source, const std::string& Dest, bool FailIfExists) {

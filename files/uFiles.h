@@ -17,14 +17,18 @@
 // folder names).
 inline constexpr std::string_view InternalName = "Vorkle";
 inline constexpr std::string_view CompanyName = "VorkleTeam";
+// The name of the program's Debian package and of its folders in a system installation.
+inline constexpr std::string_view PackageName = "vorkle";
 
 // --- Folders and file names ---
 std::string StartFolder();        // the current folder when the program started
 std::string ProgramFileName();    // the running program file
 std::string ProgramFolder();      // its folder
-std::string GraphicsFolder();     // ProgramFolder + "Graphics/"
-std::string SoundsFolder();       // ProgramFolder + "Sounds/"
-std::string DataFolder();         // ProgramFolder + "Data/"
+// The folders of the files delivered with the program: beside the program (a portable or
+// build-tree installation) when there, else in the system installation (DeliveredFile).
+std::string GraphicsFolder();     // DeliveredFile("Graphics/")
+std::string SoundsFolder();       // DeliveredFile("Sounds/")
+std::string DataFolder();         // DeliveredFile("Data/")
 std::string SystemFolder();       // "/usr/lib/"
 std::string WindowsFolder();      // "/"
 std::string ProgramFilesFolder(); // "/usr/"
@@ -45,6 +49,10 @@ bool UserDataFolderExisted();
 std::string SettingsFileName();
 // "Log/Vorkle.log" below the folder of the settings file.
 std::string LogFileName();
+// The folder of the files the program keeps for the user (the game history):
+// $XDG_DATA_HOME/<CompanyName>/<InternalName>/, or ProgramFolder in a portable installation
+// (the settings file beside the program). Created on first use.
+std::string UserDataFilesFolder();
 
 // The rules behind the names above, with their inputs as arguments.
 // The XDG folder: Value when it is an absolute path, else Home + Default; ends in "/".
@@ -61,14 +69,30 @@ std::string PrivateTempFolder(const std::optional<std::string>& RuntimeDir,
 std::string SettingsFileNameIn(const std::string& ProgramDir, const std::string& UserDataDir);
 std::string LogFileNameFor(const std::string& Settings, const std::string& ProgramDir,
                            const std::string& UserDataDir);
+std::string UserDataFilesFolderFor(const std::string& Settings, const std::string& ProgramDir,
+                                   const std::string& DataHome);
+
+// Where a file or folder delivered with the program is (Name relative, "/" separated, a
+// folder ending in "/"): ProgramFolder + Name when that exists; else, in a system
+// installation by the layout of Debian's games (the program in <prefix>/games/), the data
+// folder <prefix>/share/games/vorkle/ + Name, or for the manual ("ReadMe/...") the
+// documentation folder <prefix>/share/doc/vorkle/, when that exists; else ProgramFolder + Name.
+std::string DeliveredFile(std::string_view Name);
+// The rule of DeliveredFile with the program's folder as an argument.
+std::string DeliveredFileIn(const std::string& ProgramDir, std::string_view Name);
+// Where a library of the program's own (opened on first use) is: ProgramFolder + Name when it
+// exists, else <prefix>/lib/games/vorkle/ + Name when that exists, else ProgramFolder + Name.
+std::string LibraryFile(std::string_view Name);
+std::string LibraryFileIn(const std::string& ProgramDir, std::string_view Name);
 
 // The environment of the process as read at the first call.
 const std::vector<std::pair<std::string, std::string>>& EnvironmentList();
 
 // --- Names ---
 // Makes FileName absolute: every "\" becomes "/", "%NAME%" references to set environment
-// variables are expanded, a name beginning with "/" stays, any other is taken relative to
-// ProgramFolder; an empty name gives ProgramFolder.
+// variables are expanded, a name beginning with "/" stays, any other is a delivered file
+// (DeliveredFile: beside the program, else in the system installation); an empty name gives
+// ProgramFolder.
 std::string ExpandPath(const std::string& FileName);
 // Expands the "%NAME%" references of Text whose variables are set.
 std::string ExpandEnvironment(const std::string& Text);

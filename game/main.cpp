@@ -12,6 +12,7 @@
 #include "game/uMain.h"
 #include "localization/uTranslateForm.h"
 #include "messages/uMsgDlg.h"
+#include "platform/uSound.h"
 #include "platform/gui/uAppLoop.h"
 #include "platform/uEnvironment.h"
 #include "settings/uGetInt.h"
@@ -21,6 +22,7 @@
 #include "shell/uCommonMenu.h"
 #include "shell/uLog.h"
 #include "shell/uProjectInfo.h"
+#include "shell/uShortcuts.h"
 #include "shell/uStartup.h"
 #include "sounds/uSounds.h"
 #include "sounds/ufSounds.h"
@@ -68,6 +70,8 @@ int main(int argc, char** argv) {
   QApplication App(argc, argv);
   // No display name: the toolkit would append it to every window title ("Error — Vorkle").
   QApplication::setApplicationName("Vorkle");
+  // The desktop matches the windows to the installed menu entry by its id.
+  QGuiApplication::setDesktopFileName(DesktopId);
   Randomize();
   try {
     // Before the start-up phase, so that its questions (an update found) and errors, and
@@ -85,6 +89,10 @@ int main(int argc, char** argv) {
     AddSoundEvents({"BDown", "BUp"}, true);
     AddSoundEventsWithFiles({std::string(GameOverEvent)}, {WindowsSoundFile(0)});
     AddSoundEventsWithFiles({std::string(TimeWarningEvent)}, {WindowsSoundFile(4)});
+    // Typed play's events follow (indexes 4 and 5), with the theme's sounds of a completed
+    // action and of an error.
+    AddSoundEventsWithFiles({std::string(WordAcceptedEvent), std::string(WordRejectedEvent)},
+                            {ThemeSoundFile({"complete", "message"}), ThemeSoundFile({"dialog-error", "bell"})});
     SetSoundEventPlayer(PlaySoundEventNamed);
     SetMessageSoundPlayer(PlayWindowsSoundNamed);
     InstallSoundsDialog();

@@ -138,6 +138,18 @@ std::string BoardCodeText(const TBoardCode& Code) {
   return Text;
 }
 
+TBoardCode BoardOfTheDay(std::string_view Day, uint32_t SetId, int32_t Width, int32_t Height) {
+  // FNV-1a over the date, set and size, then the SplitMix64 finalizer to spread every bit.
+  const std::string key = std::string(Day) + "|" + std::to_string(SetId) + "|" + std::to_string(Width) + "x" +
+                          std::to_string(Height);
+  uint64_t h = 0xCBF29CE484222325ull;
+  for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+  h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+  h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+  h ^= h >> 31;
+  return {Width, Height, SetId, h % DealSeedCount};
+}
+
 TBoardCodeParse ParseBoardCode(std::string_view Text) {
   TBoardCodeParse Result;
   while (!Text.empty() && IsBlank(Text.front())) Text.remove_prefix(1);

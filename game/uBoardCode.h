@@ -30,6 +30,11 @@ std::string BoardCodeText(const TBoardCode& Code);
 // The cube set identifier as its three code characters.
 std::string CubeSetIdText(uint32_t SetId);
 
+// The board of the day: the same code for everybody on the date Day ("YYYY-MM-DD", UTC) with
+// the cube set SetId and the size, its deal seed derived from those alone (and different for
+// every date, set and size, as far as a 40-bit seed can make it).
+TBoardCode BoardOfTheDay(std::string_view Day, uint32_t SetId, int32_t Width, int32_t Height);
+
 enum TBoardCodeError : uint8_t {
   bcNone,       // a valid code
   bcEmpty,      // nothing but blanks

@@ -57,10 +57,16 @@ void DrawUpright(TDBitmap& Bitmap, const TBoardScene& Scene) {
     return Board.Board[static_cast<size_t>(X + Y * Board.BoardWidth)];
   };
 
+  std::vector<uint8_t> Selected(Board.Board.size(), 0);
+  if (Scene.Selected != nullptr)
+    for (const int32_t Index : *Scene.Selected)
+      if (Index >= 0 && Index < static_cast<int32_t>(Selected.size())) Selected[static_cast<size_t>(Index)] = 1;
+  const auto IsSelected = [&](int32_t X, int32_t Y) { return Selected[static_cast<size_t>(X + Y * Board.BoardWidth)] != 0; };
+
   for (int32_t Y = 0; Y < Board.BoardHeight; ++Y)
     for (int32_t X = 0; X < Board.BoardWidth; ++X) {
       const TRect T = G.Tile(X, Y);
-      Bitmap.Bar(T, Scene.CubeBackground, ef16);
+      Bitmap.Bar(T, IsSelected(X, Y) ? clHighlight : Scene.CubeBackground, ef16);
       Bitmap.Border(T, clWhite, clBlack, G.Bevel, ef08);
     }
 
@@ -104,8 +110,9 @@ void DrawUpright(TDBitmap& Bitmap, const TBoardScene& Scene) {
                  .first;
       }
       Canvas.Font.Height = It->second.FontHeight;
+      Canvas.Font.Color = IsSelected(X, Y) ? clHighlightText : Scene.CubeText;
       DrawPlacedLines(Canvas, It->second.Lines, T.Left, T.Top, ShadowSize(Canvas));
-      if (Scene.UnderlineMWZ && NeedsUnderline(Text)) Underline(Bitmap, Canvas, T, Text, Scene.CubeText);
+      if (Scene.UnderlineMWZ && NeedsUnderline(Text)) Underline(Bitmap, Canvas, T, Text, Canvas.Font.Color);
     }
 
   if (!Scene.GameRunning) Bitmap.Bar(clAppWorkSpace, ef08);
@@ -149,6 +156,41 @@ void DrawTimeBand(TDBitmap& Bitmap, const TRect& Band, const TBoardScene& Scene)
 }
 
 }  // namespace
+
+int32_t SquareAt(const TBoardScene& Scene, int32_t Width, int32_t Height, int32_t X, int32_t Y, bool Inner) {
+  const TBoard& Board = *Scene.Board;
+  if (Board.BoardWidth <= 0 || Board.BoardHeight <= 0) return -1;
+  const int32_t Band = Scene.TimeText.empty() ? 0 : TimeBandHeight(Height);
+  const int32_t Rotation = ((Scene.Rotation % 4) + 4) % 4;
+  // The point in the upright picture of the board area, as DrawBoard turns it into place.
+  const int32_t AW = Width, AH = Height - Band;
+  const bool Across = Rotation % 2 != 0;
+  const int32_t SW = Across ? AH : AW, SH = Across ? AW : AH;
+  const int32_t TX = X, TY = Y - Band;
+  int32_t SX = TX, SY = TY;
+  switch (Rotation) {
+    case 1: SX = TY; SY = SH - 1 - TX; break;
+    case 2: SX = SW - 1 - TX; SY = SH - 1 - TY; break;
+    case 3: SX = SW - 1 - TY; SY = TX; break;
+    default: break;
+  }
+  if (SW <= 0 || SH <= 0 || SX < 0 || SY < 0 || SX >= SW || SY >= SH) return -1;
+  const TBoardGeometry G = BoardGeometry(SW, SH, Board.BoardWidth, Board.BoardHeight, Scene.KeepAspectRatio);
+  if (G.AW <= 0 || G.AH <= 0 || SX < G.X0 || SY < G.Y0 || SX >= G.X0 + G.AW || SY >= G.Y0 + G.AH) return -1;
+  int32_t Col = std::min((SX - G.X0) * Board.BoardWidth / G.AW, Board.BoardWidth - 1);
+  int32_t Row = std::min((SY - G.Y0) * Board.BoardHeight / G.AH, Board.BoardHeight - 1);
+  // The rounded tile bounds may put the point one tile further.
+  while (Col > 0 && SX < G.Tile(Col, Row).Left) --Col;
+  while (Col + 1 < Board.BoardWidth && SX > G.Tile(Col, Row).Right) ++Col;
+  while (Row > 0 && SY < G.Tile(Col, Row).Top) --Row;
+  while (Row + 1 < Board.BoardHeight && SY > G.Tile(Col, Row).Bottom) ++Row;
+  if (Inner) {
+    const TRect T = G.Tile(Col, Row);
+    const int32_t MX = (T.Right - T.Left + 1) / 5, MY = (T.Bottom - T.Top + 1) / 5;
+    if (SX < T.Left + MX || SX > T.Right - MX || SY < T.Top + MY || SY > T.Bottom - MY) return -1;
+  }
+  return Col + Row * Board.BoardWidth;
+}
 
 void DrawBoard(TDBitmap& Bitmap, const TBoardScene& Scene) {
   if (Bitmap.Empty()) return;

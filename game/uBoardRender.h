@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/uTypes.h"
 #include "game/uCubes.h"
@@ -47,6 +48,8 @@ struct TBoardScene {
   int32_t Rotation = 0;       // quarter turns clockwise of the board, letters included
   std::string TimeText;       // shown above the board when not empty
   bool TimeHighlighted = false;
+  // The squares selected by the player (a word's path), shown in the desktop's selection colours.
+  const std::vector<int32_t>* Selected = nullptr;
 };
 
 // Height of the band above the board that holds the time text in a picture of this height.
@@ -56,6 +59,11 @@ bool NeedsUnderline(const std::string& Text);
 
 // The cube numbers are shown from this square size on.
 inline constexpr int32_t MinCubeIdSquare = 40;
+
+// The square (x + y * width) under the point (X, Y) of a Width x Height picture of Scene, -1
+// when the point is off the board; with Inner only the middle of a tile counts, so that a
+// pointer moving diagonally across a corner does not touch the tiles beside it.
+int32_t SquareAt(const TBoardScene& Scene, int32_t Width, int32_t Height, int32_t X, int32_t Y, bool Inner);
 
 // Composes the whole board picture in Bitmap (nothing for an empty bitmap).
 void DrawBoard(TDBitmap& Bitmap, const TBoardScene& Scene);

@@ -46,6 +46,7 @@ constexpr std::array<TOptionSeed, PlayOptionCount> PlayOptionSeeds = {{
     {vsTime, 0, 0, MaxGameTime, ""},
     {vsCheck, 0, 0, 0, ""},
     {vsFilename, 0, 0, 0, ""},
+    {vsCheck, 1, 0, 0, ""},
 }};
 
 struct TTemplateSeed {
@@ -62,16 +63,17 @@ constexpr std::array<TTemplateSeed, 2> TemplateSeeds = {{
 }};
 
 // Presets of the play options, one number per option in TPlayOption order (text options take
-// the empty text): the warnings at 30 s and 10 s left, and the same for players around one
-// screen, with the easily turned letters underlined.
+// the empty text): the warnings at 30 s and 10 s left with the words typed on the computer,
+// and the same for players around one screen writing on paper, with the easily turned letters
+// underlined.
 struct TPlayTemplateSeed {
   std::string_view Name;
   std::array<int32_t, PlayOptionCount> Values;
 };
 
 constexpr std::array<TPlayTemplateSeed, 2> PlayTemplateSeeds = {{
-    {"Time Warnings", {30000, 10000, 0, 0}},
-    {"Shared Screen", {30000, 10000, 1, 0}},
+    {"Time Warnings", {30000, 10000, 0, 0, 1}},
+    {"Shared Screen", {30000, 10000, 1, 0, 0}},
 }};
 
 template <std::size_t N>
@@ -84,7 +86,8 @@ constexpr bool DefaultsInRange(const std::array<TOptionSeed, N>& Seeds) {
 }
 static_assert(DefaultsInRange(GameOptionSeeds) && DefaultsInRange(GUIOptionSeeds) && DefaultsInRange(PlayOptionSeeds));
 static_assert(PlayOptionSeeds[poFirstWarning].Typ == vsTime && PlayOptionSeeds[poSecondWarning].Typ == vsTime &&
-              PlayOptionSeeds[poUnderlineMWZ].Typ == vsCheck && PlayOptionSeeds[poWordList].Typ == vsFilename);
+              PlayOptionSeeds[poUnderlineMWZ].Typ == vsCheck && PlayOptionSeeds[poWordList].Typ == vsFilename &&
+              PlayOptionSeeds[poTypeWords].Typ == vsCheck);
 static_assert(GameOptionSeeds[voGameTime].Typ == vsTime && GameOptionSeeds[voCubesFileName].Typ == vsFilename &&
               GameOptionSeeds[voWidth].Typ == vsSpin && GameOptionSeeds[voHeight].Typ == vsSpin);
 
@@ -201,6 +204,7 @@ void TVorkleGame::NewGame(uint64_t Seed) {
   FRemainTime = GameParams[voGameTime].Num;
   FHost.ResetTimer();
   ShowBoard();
+  FHost.GameStarted();
 }
 
 bool TVorkleGame::BoardCode(std::string& Code) {
@@ -339,7 +343,8 @@ void TVorkleGame::PlayOptionChanged(int32_t OptionIndex) {
     case poFirstWarning:
     case poSecondWarning:
     case poWordList:
-      break;  // read at every tick, and by "Show Words"
+    case poTypeWords:
+      break;  // read at every tick, by "Show Words" and when a game starts
     case poUnderlineMWZ:
       FHost.RequestRepaint();
       break;

@@ -36,11 +36,12 @@ static_assert(GUIOptionNames.size() == goDelayedDisplay + 1);
 
 // Play options, section "Play Options": the two time warnings (milliseconds left, 0 = off) and
 // the underlined letters that turning the board could confuse, the word list of "Show Words"
-// (a file; empty for the system's list of the language).
-enum TPlayOption : uint8_t { poFirstWarning, poSecondWarning, poUnderlineMWZ, poWordList };
-inline constexpr std::array<std::string_view, 4> PlayOptionNames = {"poFirstWarning", "poSecondWarning",
-                                                                    "poUnderlineMWZ", "poWordList"};
-static_assert(PlayOptionNames.size() == poWordList + 1);
+// (a file; empty for the system's list of the language), and whether the words are entered
+// on the computer during a game (on by default; off is play on paper).
+enum TPlayOption : uint8_t { poFirstWarning, poSecondWarning, poUnderlineMWZ, poWordList, poTypeWords };
+inline constexpr std::array<std::string_view, 5> PlayOptionNames = {"poFirstWarning", "poSecondWarning",
+                                                                    "poUnderlineMWZ", "poWordList", "poTypeWords"};
+static_assert(PlayOptionNames.size() == poTypeWords + 1);
 
 inline constexpr int32_t VorkleOptionCount = static_cast<int32_t>(VorkleOptionNames.size());
 inline constexpr int32_t GUIOptionCount = static_cast<int32_t>(GUIOptionNames.size());
@@ -81,6 +82,8 @@ class TGameHost {
   // Shows the running mark (the checked state of "New Game").
   virtual void CheckNewGame(bool Checked) = 0;
   virtual void SetStatusText(int32_t Panel, const std::string& Text) = 0;
+  // A game has started on the freshly dealt board (after its first status texts).
+  virtual void GameStarted() {}
 };
 
 class TVorkleGame {

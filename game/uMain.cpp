@@ -1,13 +1,22 @@
 #include "game/uMain.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "files/uFiles.h"
+#include "foundation/uTranslate.h"
 #include "game/uBoardRender.h"
 #include "game/uWordSearch.h"
+#include "game/ufResults.h"
+#include "game/ufStatistics.h"
+#include "game/uBoardCode.h"
 #include "game/ufWords.h"
 #include "localization/uDictionary.h"
 #include "messages/uMessages.h"
@@ -33,6 +42,11 @@ TDocumentOpener& DocumentOpener() {
 const std::string VorkleOptionsSection = "Vorkle Options";
 const std::string GUIOptionsSection = "GUI Options";
 const std::string PlayOptionsSection = "Play Options";
+
+// The found words' list beside the board, and how much larger full screen shows the typed-play
+// controls' type.
+constexpr int32_t FoundListWidth = 120;
+constexpr int32_t FullScreenTypeScale = 2;
 
 }  // namespace
 
@@ -100,15 +114,20 @@ TfMain::TfMain(QWidget* Parent) : TDForm("fMain", Parent), FGame(*this) {
   FDImage->setObjectName("DImage");
   FDImage->SetDisplayMode(dmCustom);
   FDImage->SetZoom(1);
-  FDImage->OnFill = [this](TDImage& Sender) {
-    TBoardScene Scene = BoardScene(FGame);
-    Scene.Rotation = FRotation;
-    if (FFullScreen) {
-      Scene.TimeText = FGame.RemainTimeText();
-      Scene.TimeHighlighted = FGame.TimeHighlighted();
-    }
-    DrawBoard(Sender.Bitmap(), Scene);
-  };
+  FDImage->OnFill = [this](TDImage& Sender) { DrawBoard(Sender.Bitmap(), CurrentScene()); };
+  FDImage->installEventFilter(this);
+  FWordEntry = new QLineEdit(this);
+  FWordEntry->setObjectName("WordEntry");
+  FWordEntry->setPlaceholderText(QString::fromStdString(TranslateText("Type a word and press Return")));
+  FWordEntry->installEventFilter(this);
+  connect(FWordEntry, &QLineEdit::textEdited, this, [this](const QString& Text) { WordEntryEdited(Text); });
+  connect(FWordEntry, &QLineEdit::returnPressed, this, [this] { SubmitEntry(); });
+  FFoundList = MakeWordList(this, "FoundList", {}, false);  // no dialog during a game
+  FFoundList->setFocusPolicy(Qt::NoFocus);  // typing goes on in the entry
+  FFoundList->setFixedWidth(FoundListWidth);
+  connect(FFoundList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* Item, int) {
+    MarkSquares(FTypedPlay.FindPath(Item->text(0).toStdString()));
+  });
   FStatusBar = new QStatusBar(this);
   FStatusBar->setObjectName("StatusBar");
   // The panels are cut at the window's edge; they never widen the window. The last panel takes
@@ -129,8 +148,18 @@ TfMain::TfMain(QWidget* Parent) : TDForm("fMain", Parent), FGame(*this) {
   Layout->setContentsMargins(0, 0, 0, 0);
   Layout->setSpacing(0);
   Layout->setMenuBar(FMainMenu1);
-  Layout->addWidget(FDImage, 1);
+  // The found words lie beside the board and the entry under it; both are hidden (and take no
+  // room) unless a game of typed play runs.
+  auto* BoardRow = new QHBoxLayout();
+  BoardRow->setContentsMargins(0, 0, 0, 0);
+  BoardRow->setSpacing(0);
+  BoardRow->addWidget(FDImage, 1);
+  BoardRow->addWidget(FFoundList);
+  Layout->addLayout(BoardRow, 1);
+  Layout->addWidget(FWordEntry);
   Layout->addWidget(FStatusBar);
+  FWordEntry->hide();
+  FFoundList->hide();
   // The client area (board and status bar) below the menu bar has the design size.
   const int32_t MenuHeight = FMainMenu1->sizeHint().height();
   setMinimumSize(MinimumClientWidth, MinimumClientHeight + MenuHeight);
@@ -189,6 +218,7 @@ void TfMain::BuildMenu() {
   FNewGame1->setCheckable(true);
   AddItem(*File1, "AbortGame1", "&Abort Game", {}, &TfMain::AbortGame1Click);
   AddItem(*File1, "PlayBoardCode1", "&Play Board Code...", {}, &TfMain::PlayBoardCode1Click);
+  AddItem(*File1, "BoardOfTheDay1", "Board of the &Day", QKeySequence(Qt::CTRL | Qt::Key_D), &TfMain::BoardOfTheDay1Click);
   QMenu* Edit1 = FMainMenu1->addMenu("&Edit");
   Edit1->setObjectName("Edit1");
   AddItem(*Edit1, "Copy1", "Copy Board as &Text", {}, &TfMain::Copy1Click);
@@ -200,6 +230,7 @@ void TfMain::BuildMenu() {
   FFullScreen1->setCheckable(true);
   AddItem(*View1, "RotateBoard1", "&Rotate Board", QKeySequence(Qt::CTRL | Qt::Key_R), &TfMain::RotateBoard1Click);
   FShowWords1 = AddItem(*View1, "ShowWords1", "Show &Words", QKeySequence(Qt::CTRL | Qt::Key_L), &TfMain::ShowWords1Click);
+  AddItem(*View1, "Statistics1", "&Statistics...", {}, &TfMain::Statistics1Click);
   FLeaveFullScreen = new QShortcut(QKeySequence(Qt::Key_Escape), this, [this] { FullScreen1Click(); });
   FLeaveFullScreen->setEnabled(false);
   // The option commands join this menu with their dialogs; the common items go here too.
@@ -284,18 +315,272 @@ void TfMain::FullScreen1Click() {
     setWindowState(FNormalState);
     if (!(FNormalState & (Qt::WindowMaximized | Qt::WindowFullScreen))) setGeometry(FNormalPlace);
   }
+  if (TypedGame()) ShowTypedControls(true);
   FDImage->Invalidate();
+}
+
+std::string TfMain::LanguageName() const {
+  const TDictionary* Language = Dictionary();
+  return Language != nullptr ? Language->LanguageName(Language->LanguageIndex) : std::string(EnglishLanguageName);
 }
 
 void TfMain::ShowWords1Click() {
   if (FGame.NewGame1Checked()) return;
-  const TDictionary* Language = Dictionary();
-  const std::string LanguageName =
-      Language != nullptr ? Language->LanguageName(Language->LanguageIndex) : std::string(EnglishLanguageName);
-  const std::string FileName = WordListFileName(FGame.PlayParams[poWordList].Str, LanguageName);
+  const std::string Language = LanguageName();
+  const std::string FileName = WordListFileName(FGame.PlayParams[poWordList].Str, Language);
   TBoardWords Found;
-  if (FindWordsWithList(FWordList, FileName, LanguageName, FGame.Board, FGame.Cubes, Found))
+  if (FindWordsWithList(FWordList, FileName, Language, FGame.Board, FGame.Cubes, Found))
     ShowBoardWords(Found, FileName);
+}
+
+TBoardScene TfMain::CurrentScene() const {
+  TBoardScene Scene = BoardScene(FGame);
+  Scene.Rotation = FRotation;
+  if (FFullScreen) {
+    Scene.TimeText = FGame.RemainTimeText();
+    Scene.TimeHighlighted = FGame.TimeHighlighted();
+  }
+  Scene.Selected = &FMarked;
+  return Scene;
+}
+
+int32_t TfMain::BoardSquareAt(int32_t X, int32_t Y, bool Inner) const {
+  // The board picture may have more pixels than the control has points (a scaled display).
+  const TDBitmap& Bitmap = FDImage->Bitmap();
+  if (Bitmap.Empty() || FDImage->width() <= 0 || FDImage->height() <= 0) return -1;
+  return SquareAt(CurrentScene(), Bitmap.Width(), Bitmap.Height(), X * Bitmap.Width() / FDImage->width(),
+                  Y * Bitmap.Height() / FDImage->height(), Inner);
+}
+
+void TfMain::MarkSquares(TBoardPath Path) {
+  if (Path == FMarked) return;
+  FMarked = std::move(Path);
+  FDImage->Invalidate();
+}
+
+void TfMain::GameStarted() {
+  FGameDay = std::exchange(FPendingDay, std::string());
+  if (const auto Results = ResultsDialog(); Results != nullptr) Results->CloseWith(false);
+  MarkSquares({});
+  FFoundList->clear();
+  FWordEntry->clear();
+  FEntryText.clear();
+  FTracing = false;
+  if (FGame.PlayParams[poTypeWords].Num == 0) {
+    FTypedPlay.Finish();
+    ShowTypedControls(false);
+    return;
+  }
+  // Without a word list the game runs on, refusing every word. The reason shows in the status
+  // bar, so no dialog takes the game's first seconds; a file that exists but cannot be read is
+  // reported by its load, once in a run.
+  const std::string Language = LanguageName();
+  const std::string FileName = WordListFileName(FGame.PlayParams[poWordList].Str, Language);
+  const TWordListState State = FileName == FUnreadableWordList ? wlUnreadable : PrepareWordList(FWordList, FileName, Language, true);
+  if (State == wlUnreadable) FUnreadableWordList = FileName;
+  FTypedPlay.Start(FGame.Board, FGame.Cubes, State == wlLoaded ? &FWordList : nullptr);
+  const std::string Warning = WordListWarning(State, FileName, Language);
+  SetStatusText(BoardPanel, Warning.empty() ? ScoreText(0, 0) : Warning);
+  ShowTypedControls(true);
+  FWordEntry->setFocus();
+}
+
+void TfMain::ShowTypedControls(bool Show) {
+  QFont Font = font();
+  if (FFullScreen) {
+    // The window's type may be sized in points or in pixels.
+    if (Font.pointSizeF() > 0)
+      Font.setPointSizeF(Font.pointSizeF() * FullScreenTypeScale);
+    else
+      Font.setPixelSize(Font.pixelSize() * FullScreenTypeScale);
+  }
+  for (QWidget* Control : {static_cast<QWidget*>(FWordEntry), static_cast<QWidget*>(FFoundList)}) {
+    Control->setFont(Font);
+    Control->setVisible(Show);
+  }
+  FFoundList->setFixedWidth(FFullScreen ? FoundListWidth * FullScreenTypeScale : FoundListWidth);
+}
+
+void TfMain::WordEntryEdited(const QString& Text) {
+  const TEntryText Entry = FTypedPlay.EntryText(Text.toStdString());
+  if (Entry.Refused) {
+    FWordEntry->setText(QString::fromStdString(FEntryText));
+    SetStatusText(BoardPanel, TranslateText("Only letters can be typed."));
+    return;
+  }
+  if (Entry.Letters != Text.toStdString()) FWordEntry->setText(QString::fromStdString(Entry.Letters));
+  FEntryText = Entry.Letters;
+  TBoardPath Path = FTypedPlay.FindPath(FEntryText);
+  // Letters without a path show at once in the error colour.
+  QPalette Colors = FWordEntry->palette();
+  Colors.setColor(QPalette::Text, !FEntryText.empty() && Path.empty() ? QColor(Qt::red) : palette().color(QPalette::Text));
+  FWordEntry->setPalette(Colors);
+  MarkSquares(std::move(Path));
+  SetStatusText(BoardPanel, ScoreText(FTypedPlay.Points(), static_cast<int32_t>(FTypedPlay.Found().size())));
+}
+
+int32_t TfMain::ElapsedTime() const { return FGame.GameParams[voGameTime].Num - FGame.RemainTime(); }
+
+void TfMain::SubmitEntry() {
+  if (FEntryText.empty()) return;
+  const TWordRefusal Refusal = FTypedPlay.Submit(FEntryText, ElapsedTime());
+  FWordEntry->clear();
+  WordEntryEdited({});
+  ShowSubmission(Refusal);
+}
+
+void TfMain::ShowSubmission(TWordRefusal Refusal) {
+  if (Refusal != wrNone) {
+    SetStatusText(BoardPanel, TranslateText(std::string(WordRefusalTexts[Refusal])));
+    PlaySound(WordRejectedEvent);
+    return;
+  }
+  const TTypedWord& Word = FTypedPlay.Found().back();
+  FFoundList->insertTopLevelItem(0, WordItem(Word.Word, Word.Points));  // newest on top
+  SetStatusText(BoardPanel, ScoreText(FTypedPlay.Points(), static_cast<int32_t>(FTypedPlay.Found().size())));
+  PlaySound(WordAcceptedEvent);
+}
+
+void TfMain::EndTypedGame() {
+  FTypedPlay.Finish();
+  FTracing = false;
+  FWordEntry->clear();
+  FEntryText.clear();
+  ShowTypedControls(false);
+  MarkSquares({});
+  const TBoardWords Words =
+      FTypedPlay.List() != nullptr ? FindBoardWords(FGame.Board, FGame.Cubes, *FTypedPlay.List()) : TBoardWords{};
+  const TGameResults Results = FTypedPlay.Results(Words);
+  StoreGame(Results);
+  ShowGameResults(Results, [this](const std::string& Word) { MarkSquares(FTypedPlay.FindPath(Word)); });
+}
+
+THistory& TfMain::History() {
+  if (FHistory.State() == hsClosed && FHistory.FileName().empty()) FHistory.Open(HistoryFile());
+  return FHistory;
+}
+
+void TfMain::StoreGame(const TGameResults& Results) {
+  const bool Aborted = FGame.RemainTime() > 0;
+  if (Aborted && Results.Found.empty()) return;
+  THistoryGame Game;
+  Game.Played = HistoryTimeNow();
+  const TBoard& Board = FGame.Board;
+  if (Board.Dealt) Game.BoardCode = BoardCodeText({Board.BoardWidth, Board.BoardHeight, Board.DealtSetId, Board.Seed});
+  Game.CubeSet = FGame.GameParams[voCubesFileName].Str;
+  Game.Width = Board.BoardWidth;
+  Game.Height = Board.BoardHeight;
+  Game.GameTime = FGame.GameParams[voGameTime].Num / 1000.0;
+  Game.Language = LanguageName();
+  Game.WordList = FTypedPlay.List() != nullptr ? FTypedPlay.List()->FileName() : std::string();
+  for (const TTypedWord& Word : Results.Found) Game.Words.push_back({Word.Word, Word.Points, Word.TimeFound / 1000.0});
+  Game.Score = Results.Points;
+  Game.PossibleWords = Results.ListWords;
+  Game.PossiblePoints = Results.ListPoints;
+  Game.Aborted = Aborted;
+  Game.Day = FGameDay;
+  // The first failed write tells the user; the game goes on in any case.
+  History().Add(Game);
+}
+
+void TfMain::BoardOfTheDay1Click() {
+  const std::string Day = HistoryToday();
+  const TBoardCode Code = BoardOfTheDay(Day, FGame.Cubes.SetId(), FGame.Board.BoardWidth, FGame.Board.BoardHeight);
+  FPendingDay = Day;
+  if (FGame.PlayBoardCode(BoardCodeText(Code)) != pcPlayed) FPendingDay.clear();
+}
+
+void TfMain::Statistics1Click() {
+  TfStatistics& Window = ShowStatistics(History());
+  Window.OnPlayBoard = [this](const std::string& Code) { FGame.PlayBoardCode(Code); };
+  Window.OnShowGame = [this](const THistoryGame& Game) {
+    TGameResults Results;
+    for (const THistoryWord& Word : Game.Words)
+      Results.Found.push_back({Word.Word, static_cast<int32_t>(FoldedText(Word.Word).size()), Word.Points,
+                               static_cast<int32_t>(Word.FoundAt * 1000), {}});
+    Results.Points = Game.Score;
+    Results.ListWords = Game.PossibleWords;
+    Results.ListPoints = Game.PossiblePoints;
+    ShowGameResults(Results, {});
+  };
+}
+
+bool TfMain::TraceMouse(QEvent::Type Type, int32_t X, int32_t Y) {
+  if (Type == QEvent::MouseButtonPress) {
+    const int32_t Square = BoardSquareAt(X, Y, false);
+    if (Square < 0 || !FTypedPlay.CanExtend({}, Square)) return false;
+    FTracing = true;
+    FTrace = {Square};
+  } else if (!FTracing) {
+    return false;
+  } else if (Type == QEvent::MouseMove) {
+    const int32_t Square = BoardSquareAt(X, Y, true);
+    if (Square < 0 || Square == FTrace.back()) return true;
+    // Moving back onto the square before shortens the path.
+    if (FTrace.size() >= 2 && Square == FTrace[FTrace.size() - 2])
+      FTrace.pop_back();
+    else if (FTypedPlay.CanExtend(FTrace, Square))
+      FTrace.push_back(Square);
+    else
+      return true;
+  } else {  // released: the traced word is submitted
+    FTracing = false;
+    const TWordRefusal Refusal = FTypedPlay.SubmitPath(FTrace, ElapsedTime());
+    FTrace.clear();
+    FWordEntry->clear();
+    WordEntryEdited({});
+    ShowSubmission(Refusal);
+    return true;
+  }
+  FWordEntry->setText(QString::fromStdString(FTypedPlay.PathWord(FTrace)));
+  MarkSquares(FTrace);
+  return true;
+}
+
+bool TfMain::eventFilter(QObject* Watched, QEvent* Event) {
+  if (TypedGame()) {
+    const QEvent::Type Type = Event->type();
+    if (Watched == FDImage && (Type == QEvent::MouseButtonPress || Type == QEvent::MouseMove ||
+                               Type == QEvent::MouseButtonRelease)) {
+      auto* Mouse = static_cast<QMouseEvent*>(Event);
+      if (Type != QEvent::MouseMove && Mouse->button() != Qt::LeftButton) return false;
+      const QPoint At = Mouse->position().toPoint();
+      if (TraceMouse(Type, At.x(), At.y())) return true;
+    } else if (Watched == FDImage && Type == QEvent::KeyPress) {
+      // Letters typed on the board go to the entry.
+      auto* Key = static_cast<QKeyEvent*>(Event);
+      if (!Key->text().isEmpty() && Key->text().at(0).isLetter()) {
+        FWordEntry->setFocus();
+        QApplication::sendEvent(FWordEntry, Event);
+        return true;
+      }
+    } else if (Watched == FWordEntry && (Type == QEvent::ShortcutOverride || Type == QEvent::KeyPress) &&
+               static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape && !FWordEntry->text().isEmpty()) {
+      // Escape empties the entry first; with an empty entry it does what it does elsewhere.
+      Event->accept();
+      if (Type == QEvent::KeyPress) {
+        FWordEntry->clear();
+        WordEntryEdited({});
+      }
+      return Type == QEvent::KeyPress;
+    }
+  }
+  return TDForm::eventFilter(Watched, Event);
+}
+
+void TfMain::keyPressEvent(QKeyEvent* Event) {
+  // Letters typed while the window itself has the focus go to the entry.
+  if (TypedGame() && !Event->text().isEmpty() && Event->text().at(0).isLetter()) {
+    FWordEntry->setFocus();
+    QApplication::sendEvent(FWordEntry, Event);
+    return;
+  }
+  // The results window leaves the keyboard here; Escape closes it.
+  if (TfResults* Results = ResultsDialog(); Event->key() == Qt::Key_Escape && Results != nullptr && Results->isVisible()) {
+    Results->CloseWith(false);
+    return;
+  }
+  TDForm::keyPressEvent(Event);
 }
 
 void TfMain::RotateBoard1Click() {
@@ -343,6 +628,7 @@ void TfMain::SetDelayed(bool Delayed) { ::SetDelayed(Delayed); }
 void TfMain::CheckNewGame(bool Checked) {
   FNewGame1->setChecked(Checked);
   FShowWords1->setEnabled(!Checked);
+  if (!Checked && TypedGame()) EndTypedGame();
 }
 
 void TfMain::SetStatusText(int32_t Panel, const std::string& Text) {

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <QAction>
+#include <QEvent>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
@@ -17,7 +19,10 @@
 #include <string_view>
 
 #include "foundation/uDTimer.h"
+#include "game/uBoardRender.h"
 #include "game/uGame.h"
+#include "game/uHistory.h"
+#include "game/uTypedPlay.h"
 #include "game/uWordList.h"
 #include "graphics/uDImage.h"
 #include "shell/uDForm.h"
@@ -32,6 +37,9 @@ inline constexpr int32_t MinimumClientHeight = 96;
 inline constexpr std::string_view GameOverEvent = "Game Over";
 // Registered after "Game Over", so the indexes of the earlier events stay as they are.
 inline constexpr std::string_view TimeWarningEvent = "Time Warning";
+// Typed play's sound events, registered after "Time Warning".
+inline constexpr std::string_view WordAcceptedEvent = "Word Accepted";
+inline constexpr std::string_view WordRejectedEvent = "Word Rejected";
 // The program's own manual ("Manual"), delivered beside the program.
 inline constexpr std::string_view ManualFile = "ReadMe/index.html";
 
@@ -75,6 +83,8 @@ class TStatusPanel final : public QWidget {
   bool FTextOnly = false;  // the running paint is for a new text alone
   bool FHighlighted = false;
 };
+
+class QTreeWidget;
 
 class TfMain : public TDForm, public TGameHost {
   Q_OBJECT
@@ -123,6 +133,28 @@ class TfMain : public TDForm, public TGameHost {
   // The game time or the cube file alone, in its value dialog.
   void GameTime1Click();
   void SelectCubes1Click();
+  // Deals the board of the day (BoardOfTheDay of today's date, the cube set and the size) and
+  // starts its game; the history marks the game with the date.
+  void BoardOfTheDay1Click();
+  // The statistics of the game history in their window.
+  void Statistics1Click();
+  // The game history: games of typed play are stored when they end (opened on first use).
+  THistory& History();
+
+  // Typed play (the play option "Type Words" on during a game): the words entered, the entry
+  // line under the board, the found words beside it (newest on top) and the squares marked.
+  TTypedPlay& TypedPlay() { return FTypedPlay; }
+  QLineEdit& WordEntry() { return *FWordEntry; }
+  QTreeWidget& FoundList() { return *FFoundList; }
+  const TBoardPath& MarkedSquares() const { return FMarked; }
+  // True while a game of typed play runs.
+  bool TypedGame() const { return FTypedPlay.Running(); }
+  // Submits the entry's word and empties the entry.
+  void SubmitEntry();
+  // Marks the squares of Path on the board (an empty path marks none).
+  void MarkSquares(TBoardPath Path);
+  // The square under the point (X, Y) of the board control, -1 when none; Inner as SquareAt.
+  int32_t BoardSquareAt(int32_t X, int32_t Y, bool Inner) const;
 
   // The settings callback: window place, "Vorkle Options", "GUI Options", "Play Options".
   void RWMainOptions(bool Save);
@@ -142,8 +174,11 @@ class TfMain : public TDForm, public TGameHost {
   void SetDelayed(bool Delayed) override;
   void CheckNewGame(bool Checked) override;
   void SetStatusText(int32_t Panel, const std::string& Text) override;
+  void GameStarted() override;
 
  protected:
+  void keyPressEvent(QKeyEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
   // Closing during a game asks "Abort Game?" and closes only on "Yes"; an end requested from
   // outside closes without the question.
   void closeEvent(QCloseEvent* Event) override;
@@ -153,9 +188,39 @@ class TfMain : public TDForm, public TGameHost {
                    void (TfMain::*Handler)());
   void BuildMenu();
   void PlaySound(std::string_view EventName);
+  // The scene the board control shows now.
+  TBoardScene CurrentScene() const;
+  // The name of the dictionary's language ("English" without one).
+  std::string LanguageName() const;
+  // Typed play: the entry's text changed by the player; a word (or traced path) was submitted
+  // with this outcome; the game ended (results shown).
+  void WordEntryEdited(const QString& Text);
+  void ShowSubmission(TWordRefusal Refusal);
+  void EndTypedGame();
+  // Stores the ended game of typed play in the history: every game that ran out of time, and an
+  // aborted one with at least one word.
+  void StoreGame(const TGameResults& Results);
+  // Milliseconds since the game started.
+  int32_t ElapsedTime() const;
+  // Shows or hides the entry and the found words, in the type size of the window or of full
+  // screen.
+  void ShowTypedControls(bool Show);
+  // Mouse tracing on the board: press, move and release at the point (X, Y).
+  bool TraceMouse(QEvent::Type Type, int32_t X, int32_t Y);
 
   TVorkleGame FGame;
-  TWordList FWordList;  // the word list last read by "Show Words", kept while it is unchanged
+  TWordList FWordList;  // the word list last read by "Show Words" or a game, kept while it is unchanged
+  TTypedPlay FTypedPlay;
+  THistory FHistory;
+  std::string FPendingDay;  // the date of the board of the day about to be dealt
+  std::string FGameDay;     // the date of the board of the day being played, else empty
+  TBoardPath FMarked;   // squares shown selected: the typed word's path, the traced path, a result
+  TBoardPath FTrace;    // the path traced with the mouse
+  bool FTracing = false;
+  std::string FEntryText;  // the entry's last accepted text
+  std::string FUnreadableWordList;  // a word list file that could not be read in this run
+  QLineEdit* FWordEntry = nullptr;
+  QTreeWidget* FFoundList = nullptr;
   TDTimer FTimer;
   QMenuBar* FMainMenu1 = nullptr;
   QAction* FNewGame1 = nullptr;

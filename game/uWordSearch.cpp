@@ -5,6 +5,7 @@
 #include "files/uFiles.h"
 #include "foundation/uTranslate.h"
 #include "messages/uMessages.h"
+#include "platform/uFileIO.h"
 
 int32_t WordPoints(int32_t Letters) {
   if (Letters < 3) return 0;
@@ -17,6 +18,26 @@ int32_t WordPoints(int32_t Letters) {
 
 int32_t MinimumWordLength(int32_t Width, int32_t Height) { return Width <= 4 && Height <= 4 ? 3 : 4; }
 
+std::vector<std::string> SquareLetters(const TBoard& Board, const TCubes& Cubes, std::vector<int32_t>* Letters) {
+  const size_t Squares = Board.Board.size();
+  std::vector<std::string> Result(Squares);
+  if (Letters != nullptr) Letters->assign(Squares, 0);
+  for (size_t i = 0; i < Squares; ++i) {
+    const TSquare& Square = Board.Board[i];
+    if (Square.CubeIndex < 0 || Square.CubeIndex >= Cubes.Count() || Square.CubeSide < 0 ||
+        Square.CubeSide >= CubeSideCount)
+      continue;
+    std::string_view Side = Cubes.Get(Square.CubeIndex)[static_cast<size_t>(Square.CubeSide)];
+    // Blanks around a side's text (a cube file may keep them) are no letters.
+    while (!Side.empty() && Side.front() == ' ') Side.remove_prefix(1);
+    while (!Side.empty() && Side.back() == ' ') Side.remove_suffix(1);
+    size_t Count = 0;
+    Result[i] = FoldedText(Side, &Count);
+    if (Letters != nullptr) (*Letters)[i] = static_cast<int32_t>(Count);
+  }
+  return Result;
+}
+
 namespace {
 
 using TNode = TWordList::TNode;
@@ -28,21 +49,11 @@ class TSearch {
   TSearch(const TBoard& Board, const TCubes& Cubes, const TWordList& List)
       : FBoard(Board), FNodes(List.Nodes()), FMinLetters(MinimumWordLength(Board.BoardWidth, Board.BoardHeight)) {
     const size_t Squares = Board.Board.size();
+    const std::vector<std::string> Letters = SquareLetters(Board, Cubes, &FTokenLetters);
     FTokenStart.resize(Squares + 1);
-    FTokenLetters.assign(Squares, 0);
     for (size_t i = 0; i < Squares; ++i) {
       FTokenStart[i] = FTokens.size();
-      const TSquare& Square = Board.Board[i];
-      if (Square.CubeIndex >= 0 && Square.CubeIndex < Cubes.Count() && Square.CubeSide >= 0 &&
-          Square.CubeSide < CubeSideCount) {
-        std::string_view Side = Cubes.Get(Square.CubeIndex)[static_cast<size_t>(Square.CubeSide)];
-        // Blanks around a side's text (a cube file may keep them) are no letters.
-        while (!Side.empty() && Side.front() == ' ') Side.remove_prefix(1);
-        while (!Side.empty() && Side.back() == ' ') Side.remove_suffix(1);
-        size_t Letters = 0;
-        FTokens += FoldedText(Side, &Letters);
-        FTokenLetters[i] = static_cast<int32_t>(Letters);
-      }
+      FTokens += Letters[i];
     }
     FTokenStart[Squares] = FTokens.size();
     FUsed.assign(Squares, 0);
@@ -126,22 +137,60 @@ std::string WordListFileName(const std::string& Chosen, std::string_view Languag
   return Chosen.empty() ? SystemWordListFile(LanguageName) : ExpandPath(Chosen);
 }
 
-bool FindWordsWithList(TWordList& List, const std::string& FileName, std::string_view LanguageName,
-                       const TBoard& Board, const TCubes& Cubes, TBoardWords& Found) {
-  if (FileName.empty()) {
-    ShowWarning("No word list is installed for %1. Choose a word list file in the play settings.",
-                {std::string(LanguageName)});
-    return false;
+std::string InsertValues(const std::string& Text, const std::vector<std::string>& Values) {
+  // One pass, so that a value holding "%1" is left as it is.
+  std::string Result;
+  for (size_t Pos = 0; Pos < Text.size();) {
+    size_t Number = 0, End = Pos + 1;
+    while (Text[Pos] == '%' && End < Text.size() && Text[End] >= '0' && Text[End] <= '9')
+      Number = Number * 10 + static_cast<size_t>(Text[End++] - '0');
+    if (Number >= 1 && Number <= Values.size()) {
+      Result += Values[Number - 1];
+      Pos = End;
+    } else {
+      Result += Text[Pos++];
+    }
   }
+  return Result;
+}
+
+TWordListState PrepareWordList(TWordList& List, const std::string& FileName, std::string_view LanguageName,
+                               bool CheckExists) {
+  if (FileName.empty()) return wlNotInstalled;
+  if (CheckExists && !PathExists(FileName)) return wlMissing;
   // English lists hold proper names (capitalised words) that are no words of the game; in
   // German capitalised words are the nouns.
   const bool SkipNames = LanguageName == "English";
   if ((!List.IsCurrent(FileName) || List.SkipsNames() != SkipNames) && !List.LoadFromFile(FileName, SkipNames))
-    return false;
-  if (List.WordCount() == 0) {
-    ShowWarning("The word list %1 holds no words.", {FileName});
-    return false;
-  }
+    return wlUnreadable;
+  return List.WordCount() == 0 ? wlNoWords : wlLoaded;
+}
+
+namespace {
+
+// The value a state's warning names.
+std::string WarningValue(TWordListState State, const std::string& FileName, std::string_view LanguageName) {
+  return State == wlNotInstalled ? std::string(LanguageName) : FileName;
+}
+
+}  // namespace
+
+std::string WordListWarning(TWordListState State, const std::string& FileName, std::string_view LanguageName) {
+  const std::string_view Text = WordListWarningTexts[State];
+  if (Text.empty()) return {};
+  return InsertValues(TranslateText(std::string(Text)), {WarningValue(State, FileName, LanguageName)});
+}
+
+bool LoadWordList(TWordList& List, const std::string& FileName, std::string_view LanguageName) {
+  const TWordListState State = PrepareWordList(List, FileName, LanguageName, false);
+  if (const std::string_view Text = WordListWarningTexts[State]; !Text.empty())
+    ShowWarning(std::string(Text), {WarningValue(State, FileName, LanguageName)});
+  return State == wlLoaded;
+}
+
+bool FindWordsWithList(TWordList& List, const std::string& FileName, std::string_view LanguageName,
+                       const TBoard& Board, const TCubes& Cubes, TBoardWords& Found) {
+  if (!LoadWordList(List, FileName, LanguageName)) return false;
   Found = FindBoardWords(Board, Cubes, List);
   return true;
 }

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QPointer>
+#include <QRect>
 #include <string>
+#include <vector>
 
 #include "game/uWordSearch.h"
 #include "settings/uDDialog.h"
@@ -12,6 +14,7 @@
 class QLabel;
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 class TfWords final : public TDDialog {
   Q_OBJECT
@@ -36,6 +39,21 @@ class TfWords final : public TDDialog {
   QLabel* FLabelTotal = nullptr;
   QPushButton* FButtonCopy = nullptr;
 };
+
+// True when the meanings of words can be shown: the program speaks English and the WordNet
+// database is installed.
+bool MeaningsOffered();
+// Shows the meanings of Word in a message window when they are offered; nothing otherwise.
+void ShowMeanings(const std::string& Word);
+
+// A list of words with their points in two columns ("Word", "Score") at Place in Parent; with
+// OfferMeanings a double-click on a word shows its meanings where they are offered.
+QTreeWidget* MakeWordList(QWidget* Parent, const char* Name, QRect Place, bool OfferMeanings = true);
+// Replaces the items of List by Words in their order (sorting switched off; the caller may
+// switch it on again).
+void SetWordItems(QTreeWidget& List, const std::vector<TFoundWord>& Words);
+// A new item of such a list: the word and its points.
+QTreeWidgetItem* WordItem(const std::string& Word, int32_t Points);
 
 // "12 words, 17 points": the count of words and their total points, translated.
 std::string WordsSummary(const TBoardWords& Found);

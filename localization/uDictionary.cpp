@@ -304,4 +304,4 @@ void SetDictionary(TDictionary* Dictionary_) {
   });
 }
 
-std::string DefaultLanguageFolder() { return ProgramFolder() + "Languages/"; }
+std::string DefaultLanguageFolder() { return DeliveredFile("Languages/"); }

@@ -99,7 +99,7 @@ TDictionary* Dictionary();
 // Makes Dictionary the program's dictionary and installs it as the translator of
 // TranslateText and TranslatePlural; nullptr removes both.
 void SetDictionary(TDictionary* Dictionary);
-// The language folder beside the program: ProgramFolder + "Languages/".
+// The delivered language folder: DeliveredFile("Languages/").
 std::string DefaultLanguageFolder();
 
 // The count form that a language uses for Count things: 1 one, 2 few, 0 other (the plural).

@@ -1,6 +1,13 @@
 #!/usr/bin/env python3
-"""Draws the program's icon, data/Graphics/Vorkle.png: four letter cubes on a rounded blue
-tile. Plain Python (zlib only), so it runs anywhere; re-run it after changing the drawing."""
+"""Draws the program's icon: four letter cubes on a rounded blue tile. Plain Python (zlib only),
+so it runs anywhere; re-run it after changing the drawing.
+
+  make_icon.py                      data/Graphics/Vorkle.png, 128 x 128
+  make_icon.py TARGET.png [SIZE]    a PNG of SIZE x SIZE pixels (128 unless given)
+  make_icon.py TARGET.svg           the same drawing as scalable vector graphics
+  make_icon.py --theme FOLDER NAME  the desktop's icon theme files FOLDER/SIZExSIZE/apps/NAME.png
+                                    for every size the menus use, and FOLDER/scalable/apps/NAME.svg
+"""
 import math
 import os
 import struct
@@ -8,7 +15,7 @@ import sys
 import zlib
 
 SIZE = 128
-SAMPLES = 4  # supersampling per axis for smooth edges
+THEME_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
 
 # Cube tiles: (left, top) in units of the icon, side length, letter strokes in tile units.
 TILE = 0.40
@@ -61,20 +68,22 @@ def sample(x, y):
     return colour
 
 
-def render():
+def render(size):
+    # Supersampling per axis for smooth edges: about 512 samples across the picture.
+    samples = max(1, min(8, 512 // size))
     rows = []
-    for py in range(SIZE):
+    for py in range(size):
         row = bytearray([0])  # filter type 0
-        for px in range(SIZE):
+        for px in range(size):
             acc = [0, 0, 0, 0]
-            for sy in range(SAMPLES):
-                for sx in range(SAMPLES):
-                    r, g, b, a = sample((px + (sx + 0.5) / SAMPLES) / SIZE, (py + (sy + 0.5) / SAMPLES) / SIZE)
+            for sy in range(samples):
+                for sx in range(samples):
+                    r, g, b, a = sample((px + (sx + 0.5) / samples) / size, (py + (sy + 0.5) / samples) / size)
                     acc[0] += r * a
                     acc[1] += g * a
                     acc[2] += b * a
                     acc[3] += a
-            n = SAMPLES * SAMPLES
+            n = samples * samples
             alpha = acc[3] / n
             if acc[3]:
                 row += bytes((round(acc[0] / acc[3]), round(acc[1] / acc[3]), round(acc[2] / acc[3]), round(alpha)))
@@ -93,12 +102,65 @@ def png(width, height, raw, colour_type=6):
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 
+def svg():
+    """The drawing of sample() as SVG in a 512 x 512 view: tile, gradients, shadows, strokes."""
+    unit = 512
+
+    def n(v):
+        return f"{v * unit:.2f}".rstrip("0").rstrip(".")
+
+    def rgb(c):
+        return "#%02x%02x%02x" % c[:3]
+
+    parts = [
+        '<?xml version="1.0" encoding="UTF-8"?>',
+        f'<svg xmlns="http://www.w3.org/2000/svg" width="{unit}" height="{unit}" viewBox="0 0 {unit} {unit}">',
+        "<defs>",
+        f'<linearGradient id="back" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="{rgb((80, 150, 230))}"/>'
+        f'<stop offset="1" stop-color="{rgb((40, 90, 170))}"/></linearGradient>',
+        f'<linearGradient id="face" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="{rgb((250, 240, 215))}"/>'
+        f'<stop offset="1" stop-color="{rgb((214, 204, 179))}"/></linearGradient>',
+        "</defs>",
+        f'<rect width="{unit}" height="{unit}" rx="{n(0.16)}" fill="url(#back)"/>',
+    ]
+    stroke = f'fill="none" stroke="{rgb((60, 30, 20))}" stroke-width="{n(STROKE * TILE)}" stroke-linecap="round"'
+    for (left, top), letter in TILES:
+        parts.append(f'<rect x="{n(left + 0.02)}" y="{n(top + 0.02)}" width="{n(TILE)}" height="{n(TILE)}" '
+                     f'rx="{n(0.06)}" fill="{rgb((20, 40, 90))}"/>')
+        parts.append(f'<rect x="{n(left)}" y="{n(top)}" width="{n(TILE)}" height="{n(TILE)}" rx="{n(0.06)}" fill="url(#face)"/>')
+        if letter == "O":
+            parts.append(f'<circle cx="{n(left + 0.5 * TILE)}" cy="{n(top + 0.5 * TILE)}" r="{n(0.27 * TILE)}" {stroke}/>')
+            continue
+        for (ax, ay), (bx, by) in LETTERS[letter]:
+            parts.append(f'<line x1="{n(left + ax * TILE)}" y1="{n(top + ay * TILE)}" x2="{n(left + bx * TILE)}" '
+                         f'y2="{n(top + by * TILE)}" {stroke}/>')
+    parts.append("</svg>")
+    return "\n".join(parts) + "\n"
+
+
+def write(target, size=SIZE):
+    os.makedirs(os.path.dirname(os.path.abspath(target)), exist_ok=True)
+    if target.endswith(".svg"):
+        with open(target, "w", encoding="utf-8") as out:
+            out.write(svg())
+    else:
+        with open(target, "wb") as out:
+            out.write(png(size, size, render(size)))
+    print("wrote", os.path.normpath(target))
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    target = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "data", "Graphics", "Vorkle.png")
-    with open(target, "wb") as out:
-        out.write(png(SIZE, SIZE, render()))
-    print("wrote", os.path.normpath(target))
+    args = sys.argv[1:]
+    if args[:1] == ["--theme"] and len(args) == 3:
+        folder, name = args[1], args[2]
+        for size in THEME_SIZES:
+            write(os.path.join(folder, f"{size}x{size}", "apps", name + ".png"), size)
+        write(os.path.join(folder, "scalable", "apps", name + ".svg"))
+    elif args:
+        write(args[0], int(args[1]) if len(args) > 1 else SIZE)
+    else:
+        write(os.path.join(here, "..", "data", "Graphics", "Vorkle.png"))
 
 
 if __name__ == "__main__":

@@ -13,7 +13,9 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool xclip desktop-file-utils xdg-utils openbox x11-utils libsm-dev
   libpixman-1-dev libmuparser-dev libinih-dev
-  wamerican wngerman
+  wamerican wngerman wordnet-base
+  libsqlite3-dev sqlite3 qt6-charts-dev libqt6opengl6-dev
+  dpkg-dev lintian appstream man-db libglib2.0-bin
   locales python3
 )
 LOCALES=(de_DE.UTF-8 cs_CZ.UTF-8 en_US.UTF-8)

@@ -79,9 +79,14 @@ void TDDialog::keyPressEvent(QKeyEvent* Event) {
 }
 
 void TDDialog::closeEvent(QCloseEvent* Event) {
-  // Closed by the window manager: as Cancel, which hides the dialog.
-  Event->ignore();
+  // Closed by the window manager or by the application's quit: as Cancel, which hides the
+  // dialog. The close is accepted once the dialog is hidden, so a quit (which closes every
+  // window and stops at one that refuses) goes on.
   if (isVisible()) ButtonCancelClick();
+  if (isVisible())
+    Event->ignore();
+  else
+    Event->accept();
 }
 
 std::string DialogCaption(const std::string& Caption) { return TranslateText(StripAccelerators(Caption)); }

@@ -218,7 +218,7 @@ void AddCommonMenuItems(QWidget& Menu) {
   if (QMenu* Help1 = FindSubMenu(Menu, "Help1")) AddHelpItems(*Help1);
 }
 
-std::string LocalHomepageFileName() { return ProgramFolder() + "ReadMe/index.html"; }
+std::string LocalHomepageFileName() { return DeliveredFile("ReadMe/index.html"); }
 
 std::string LoggingLevelItemName(TMessageLevel Level) {
   std::string Name;

@@ -57,7 +57,7 @@ TCommonMenu& CommonMenu();
 // Adds the common items to the menu (a menu bar or a pop-up menu), at the end of its
 // top-level submenus named "File1", "Options1" and "Help1"; a missing one gets none.
 void AddCommonMenuItems(QWidget& Menu);
-// ProgramFolder + "ReadMe/index.html" ("Local Homepage" exists only when it does).
+// The manual, DeliveredFile("ReadMe/index.html") ("Local Homepage" exists only when it does).
 std::string LocalHomepageFileName();
 // The object name of the "Logging Level" item of a level: its display name reduced to
 // letters, digits and "_", followed by "21".

@@ -33,11 +33,16 @@ std::string FolderOf(const std::string& FileName) { return FileName.substr(0, Fi
 std::string ShortcutFileName(TShortcutKind Kind) {
   const std::string product = ProductName();
   switch (Kind) {
-    case skStartMenu: return DataHomeFolder() + "applications/" + product + "/" + product + ".desktop";
+    case skStartMenu: return DataHomeFolder() + "applications/" + DesktopId + ".desktop";
     case skDesktop: return UserDesktopFolder() + product + ".desktop";
     case skQuickLaunch: break;
   }
   return {};
+}
+
+std::string OldStartMenuFileName() {
+  const std::string product = ProductName();
+  return DataHomeFolder() + "applications/" + product + "/" + product + ".desktop";
 }
 
 std::string AutostartFileName() { return ConfigHomeFolder() + "autostart/" + ProjectInfo(piInternalName) + ".desktop"; }
@@ -53,7 +58,6 @@ bool ManageShortcut(TShortcutKind Kind, TManageAction Action) {
       break;
     case maDelete:
       if (PathExists(file)) DeleteFileName(file);
-      if (Kind == skStartMenu) RemoveEmptyFolder(FolderOf(file));
       break;
   }
   return false;
@@ -72,6 +76,12 @@ bool ManageAutostart(TManageAction Action, const std::vector<std::string>& Argum
 }
 
 void RefreshInstallOptions() {
+  const std::string old = OldStartMenuFileName();
+  if (PathExists(old)) {
+    if (!ManageShortcut(skStartMenu, maTest)) ManageShortcut(skStartMenu, maCreate);
+    DeleteFileName(old);
+    RemoveEmptyFolder(FolderOf(old));
+  }
   std::array<TParam, GlobalOptionCount>& params = GlobalParams();
   params[goStartMenuIcon].Num = ManageShortcut(skStartMenu, maTest);
   params[goDesktopIcon].Num = ManageShortcut(skDesktop, maTest);

@@ -13,7 +13,7 @@ prog=${1:?program path}
 rm -rf "$XDG_CONFIG_HOME/VorkleTeam"
 xshot=$(dirname "$0")/xshot.py
 desktop=$HOME/Desktop/Vorkle.desktop
-startmenu=$XDG_DATA_HOME/applications/Vorkle/Vorkle.desktop
+startmenu=$XDG_DATA_HOME/applications/org.vorkle.Vorkle.desktop
 autostart=$XDG_CONFIG_HOME/autostart/Vorkle.desktop
 
 valid() { [ -f "$1" ] && desktop-file-validate "$1" >/dev/null 2>&1 && [ -z "$(desktop-file-validate "$1" 2>&1)" ]; }

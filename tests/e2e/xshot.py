@@ -51,8 +51,8 @@ def reply(sock):
     return head, recv_exact(sock, length)
 
 
-def main():
-    window = int(sys.argv[1], 0)
+def capture(window):
+    """The window's size and pixels: (width, height, bytes of B, G, R, pad per pixel)."""
     sock = connect()
     sock.sendall(struct.pack("<BxHI", 14, 2, window))  # GetGeometry
     head, _ = reply(sock)
@@ -61,6 +61,12 @@ def main():
     head, pixels = reply(sock)
     if head[1] not in (24, 32) or len(pixels) < width * height * 4:
         raise SystemExit("unexpected image depth %d" % head[1])
+    return width, height, pixels
+
+
+def main():
+    window = int(sys.argv[1], 0)
+    width, height, pixels = capture(window)
     size = "%dx%d" % (width, height)
     if len(sys.argv) == 2:
         print(hashlib.md5(pixels[: width * height * 4]).hexdigest(), size)

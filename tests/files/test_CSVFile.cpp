@@ -1,5 +1,7 @@
 #include "files/uCSVFile.h"
 
+#include <algorithm>
+
 #include "FileTestKit.h"
 
 using filetest::TFileTest;
@@ -152,4 +154,25 @@ TEST(SplitDelimitedLine, ReusesFieldsAndResizes) {
   EXPECT_EQ(Fields, (TArrayOfString{"q", "", ""}));
   SplitDelimitedLine("", 0, Fields);
   EXPECT_EQ(Fields, (TArrayOfString{""}));
+}
+
+// What the writer writes, the reader reads back, field for field.
+TEST(DelimitedLine, ReadsBackFieldForField) {
+  const std::vector<TArrayOfString> records = {
+      {"plain", "two words", ""},
+      {"a,b", "semi;colon", "tab\there", "say \"hi\"", "\"", "\"\""},
+      {"Grüße", "   blanks kept   ", "'); DROP TABLE games;--"},
+      {""},
+  };
+  for (const TArrayOfString& r : records) {
+    const std::string line = DelimitedLine(r);
+    SCOPED_TRACE(line);
+    ASSERT_EQ(line.back(), '\n');
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
+    TArrayOfString back;
+    SplitDelimitedLine(std::string_view(line).substr(0, line.size() - 1), 0, back);
+    EXPECT_EQ(back, r);
+  }
+  // A record is one line: line breaks in a field become blanks.
+  EXPECT_EQ(DelimitedLine({"one\ntwo\r\nthree", "x"}), "one two  three,x\n");
 }

@@ -83,6 +83,48 @@ TEST_F(TFileTest, SettingsBesideTheProgramMoveTheLogThere) {
   EXPECT_EQ(LogFileNameFor(program + "Vorkle.ini", program, user), program + "Log/Vorkle.log");
 }
 
+
+// A system installation: the program in <prefix>/games/, its data in
+// <prefix>/share/games/vorkle/, the manual in <prefix>/share/doc/vorkle/. Data beside the
+// program wins, each file or folder for itself.
+TEST_F(TFileTest, DeliveredFilesBesideTheProgramElseInTheSystemFolders) {
+  const std::string prefix = PathOf("usr") + "/";
+  const std::string program = prefix + "games/";
+  const std::string data = prefix + "share/games/vorkle/";
+  fs::create_directories(program);
+  fs::create_directories(data + "Cubes");
+  fs::create_directories(data + "Graphics");
+  fs::create_directories(prefix + "share/doc/vorkle");
+  WriteAll(data + "Cubes/English.csv", "x");
+  WriteAll(prefix + "share/doc/vorkle/index.html", "x");
+  fs::create_directories(program + "Graphics");  // a portable copy of one folder
+
+  const struct {
+    const char* Name;
+    std::string Expected;
+  } cases[] = {
+      {"Cubes/", data + "Cubes/"},
+      {"Cubes/English.csv", data + "Cubes/English.csv"},
+      {"Graphics/", program + "Graphics/"},  // beside the program wins
+      {"ReadMe/index.html", prefix + "share/doc/vorkle/index.html"},
+      {"Sounds/", program + "Sounds/"},      // nowhere: the place beside the program
+      {"Cubes/Missing.csv", program + "Cubes/Missing.csv"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(DeliveredFileIn(program, c.Name), c.Expected);
+  }
+  // The program's own libraries: beside it, else below <prefix>/lib/games/vorkle/.
+  fs::create_directories(prefix + "lib/games/vorkle");
+  WriteAll(prefix + "lib/games/vorkle/libx.so", "x");
+  EXPECT_EQ(LibraryFileIn(program, "libx.so"), prefix + "lib/games/vorkle/libx.so");
+  EXPECT_EQ(LibraryFileIn(program, "liby.so"), program + "liby.so");
+  WriteAll(program + "libx.so", "x");
+  EXPECT_EQ(LibraryFileIn(program, "libx.so"), program + "libx.so");
+  // The build tree: everything beside the program, nothing looked up above it.
+  EXPECT_EQ(DeliveredFileIn(data, "Cubes/English.csv"), data + "Cubes/English.csv");
+  EXPECT_EQ(DeliveredFileIn("/", "Cubes/"), "/Cubes/");
+}
 TEST(FoldersTest, EnvironmentListHoldsTheProcessEnvironment) {
   bool found = false;
   for (const auto& [name, value] : EnvironmentList())

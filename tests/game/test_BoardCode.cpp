@@ -2,8 +2,10 @@
 // identifier and the portable deal that a code's seed reproduces.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,39 @@ TEST(BoardCode, EverySingleTypingSlipIsDetected) {
     }
   }
   EXPECT_GT(Slips, 500000u);
+}
+
+// The board of the day depends on the date, the set and the size alone, and reads back.
+TEST(BoardCode, BoardOfTheDayFollowsDateSetAndSize) {
+  const TBoardCode day = BoardOfTheDay("2026-12-17", 0x1234, 4, 4);
+  EXPECT_EQ(BoardOfTheDay("2026-12-17", 0x1234, 4, 4), day);
+  EXPECT_LT(day.Seed, DealSeedCount);
+  const struct {
+    const char* Day;
+    uint32_t SetId;
+    int32_t Size;
+  } others[] = {{"2026-12-18", 0x1234, 4}, {"2025-12-17", 0x1234, 4}, {"2026-12-17", 0x1235, 4}, {"2026-12-17", 0x1234, 5}};
+  std::set<uint64_t> seeds{day.Seed};
+  for (const auto& o : others) {
+    SCOPED_TRACE(o.Day);
+    const TBoardCode other = BoardOfTheDay(o.Day, o.SetId, o.Size, o.Size);
+    seeds.insert(other.Seed);
+    EXPECT_EQ(other.SetId, o.SetId);
+    EXPECT_EQ(other.Width, o.Size);
+    const TBoardCodeParse back = ParseBoardCode(BoardCodeText(other));
+    ASSERT_EQ(back.Error, bcNone);
+    EXPECT_EQ(back.Code, other);
+  }
+  EXPECT_EQ(seeds.size(), 5u) << "every date, set and size deals another board";
+  // A year of days: no two the same.
+  std::set<uint64_t> year;
+  for (int32_t m = 1; m <= 12; ++m)
+    for (int32_t d = 1; d <= 28; ++d) {
+      char text[16];
+      std::snprintf(text, sizeof text, "2027-%02d-%02d", m, d);
+      year.insert(BoardOfTheDay(text, 0x1234, 4, 4).Seed);
+    }
+  EXPECT_EQ(year.size(), 12u * 28u);
 }
 
 TEST(BoardCode, AliasesReadAsTheirDigits) {

@@ -487,4 +487,74 @@ TEST_F(BoardRenderTest, UnderlineMarksOnlyTextsWithMWOrZ) {
   }
 }
 
+// The board's selected squares (a word's path) and the square under a point: for every
+// rotation, with and without the time band, the point where a square is drawn selected is
+// the point at which SquareAt finds that square.
+struct TSelectionCase {
+  int32_t Width, Height;  // board
+  int32_t Rotation;
+  bool TimeBand;
+  int32_t PictureWidth, PictureHeight;
+};
+
+TEST_F(BoardRenderTest, ASelectedSquareIsDrawnWhereSquareAtFindsIt) {
+  TCubes Cubes;
+  for (int32_t I = 0; I < 12; ++I) Cubes.Add({"E", "E", "E", "E", "E", "E"});
+  const std::vector<TSelectionCase> Cases = {
+      {4, 3, 0, false, 200, 160}, {4, 3, 1, false, 200, 160}, {4, 3, 2, false, 200, 160},
+      {4, 3, 3, false, 200, 160}, {4, 3, 1, true, 170, 230},  {4, 3, 3, true, 230, 170},
+      {4, 3, 2, true, 200, 200},
+  };
+  for (const TSelectionCase& c : Cases) {
+    TBoard Board;
+    RandSeed(2);
+    Board.Resize(c.Width, c.Height, Cubes);
+    TBoardScene Scene;
+    Scene.Board = &Board;
+    Scene.Cubes = &Cubes;
+    Scene.GameRunning = true;
+    Scene.Rotation = c.Rotation;
+    if (c.TimeBand) Scene.TimeText = "1:00";
+    TDBitmap Plain, Marked;
+    Plain.SetSize(c.PictureWidth, c.PictureHeight, clNone);
+    Marked.SetSize(c.PictureWidth, c.PictureHeight, clNone);
+    RandSeed(3);
+    DrawBoard(Plain, Scene);
+    for (int32_t Square = 0; Square < Board.SquareCount; ++Square) {
+      const std::vector<int32_t> Selected = {Square};
+      Scene.Selected = &Selected;
+      RandSeed(3);
+      DrawBoard(Marked, Scene);
+      Scene.Selected = nullptr;
+      // The centre of the pixels that the selection changed.
+      int64_t SumX = 0, SumY = 0, Count = 0;
+      for (int32_t Y = 0; Y < c.PictureHeight; ++Y)
+        for (int32_t X = 0; X < c.PictureWidth; ++X)
+          if (Plain.GetPixelAddr(X, Y)->L != Marked.GetPixelAddr(X, Y)->L) SumX += X, SumY += Y, ++Count;
+      ASSERT_GT(Count, 0) << "rotation " << c.Rotation << " square " << Square;
+      const auto X = static_cast<int32_t>(SumX / Count), Y = static_cast<int32_t>(SumY / Count);
+      EXPECT_EQ(SquareAt(Scene, c.PictureWidth, c.PictureHeight, X, Y, true), Square)
+          << "rotation " << c.Rotation << " band " << c.TimeBand << " at " << X << "," << Y;
+    }
+    // Off the board, and in a tile's rim with Inner, no square.
+    EXPECT_EQ(SquareAt(Scene, c.PictureWidth, c.PictureHeight, -1, 5, false), -1);
+    EXPECT_EQ(SquareAt(Scene, c.PictureWidth, c.PictureHeight, c.PictureWidth, 5, false), -1);
+  }
+}
+
+TEST_F(BoardRenderTest, TheRimOfATileCountsOnlyWithoutInner) {
+  TCubes Cubes;
+  Cubes.Add({"A", "A", "A", "A", "A", "A"});
+  TBoard Board;
+  Board.Resize(2, 2, Cubes);
+  TBoardScene Scene;
+  Scene.Board = &Board;
+  Scene.Cubes = &Cubes;
+  // A 100 x 100 picture: tiles of 50 pixels; (52, 2) lies in the top rim of square 1.
+  EXPECT_EQ(SquareAt(Scene, 100, 100, 52, 2, false), 1);
+  EXPECT_EQ(SquareAt(Scene, 100, 100, 52, 2, true), -1);
+  EXPECT_EQ(SquareAt(Scene, 100, 100, 75, 75, true), 3);
+  EXPECT_EQ(SquareAt(Scene, 100, 100, 49, 50, false), 2);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,7 @@ TEST_F(GameTest, DescriptorsAndTemplatesOfBothGroups) {
       {&Game.PlayOptions[poSecondWarning], "SecondWarning", vsTime, 0, 0, 86399999, ""},
       {&Game.PlayOptions[poUnderlineMWZ], "UnderlineMWZ", vsCheck, 0, 0, 0, ""},
       {&Game.PlayOptions[poWordList], "WordList", vsFilename, 0, 0, 0, ""},
+      {&Game.PlayOptions[poTypeWords], "TypeWords", vsCheck, 1, 0, 0, ""},
   };
   for (size_t i = 0; i < Cases.size(); ++i) {
     const Case& c = Cases[i];
@@ -139,16 +141,19 @@ TEST_F(GameTest, DescriptorsAndTemplatesOfBothGroups) {
     EXPECT_EQ(t.Params[voWidth].Num, Templates[i].Width);
     EXPECT_EQ(t.Params[voHeight].Num, Templates[i].Height);
   }
-  // Every new option is off by default; the templates suggest warnings at 30 s and 10 s.
-  for (const TParam& P : Fresh.PlayParams) {
+  // Every new option but typed play is off by default; the templates suggest warnings at 30 s
+  // and 10 s.
+  EXPECT_EQ(Fresh.PlayParams[poTypeWords].Num, 1);
+  for (const TParam& P : std::span(Fresh.PlayParams).first(poTypeWords)) {
     EXPECT_EQ(P.Num, 0);
     EXPECT_EQ(P.Str, "");  // no word list chosen: the system's list of the language
   }
   struct PlayTemplateCase {
     const char* Name;
-    int32_t First, Second, Underline;
+    int32_t First, Second, Underline, TypeWords;
   };
-  const PlayTemplateCase PlayTemplates[] = {{"Time Warnings", 30000, 10000, 0}, {"Shared Screen", 30000, 10000, 1}};
+  const PlayTemplateCase PlayTemplates[] = {{"Time Warnings", 30000, 10000, 0, 1},
+                                            {"Shared Screen", 30000, 10000, 1, 0}};
   ASSERT_EQ(Game.PlayTemplates.size(), std::size(PlayTemplates));
   for (size_t i = 0; i < std::size(PlayTemplates); ++i) {
     const TPlayTemplate& t = Game.PlayTemplates[i];
@@ -156,6 +161,7 @@ TEST_F(GameTest, DescriptorsAndTemplatesOfBothGroups) {
     EXPECT_EQ(t.Params[poFirstWarning].Num, PlayTemplates[i].First);
     EXPECT_EQ(t.Params[poSecondWarning].Num, PlayTemplates[i].Second);
     EXPECT_EQ(t.Params[poUnderlineMWZ].Num, PlayTemplates[i].Underline);
+    EXPECT_EQ(t.Params[poTypeWords].Num, PlayTemplates[i].TypeWords);
   }
 }
 
@@ -317,7 +323,7 @@ TEST_F(GameTest, TimeHighlightEndsWithTheCountdownItMarked) {
 
 TEST_F(GameTest, PlayOptionChangesRepaintOnlyForTheUnderlinedLetters) {
   Start();
-  for (const TPlayOption Option : {poFirstWarning, poSecondWarning, poWordList}) {
+  for (const TPlayOption Option : {poFirstWarning, poSecondWarning, poWordList, poTypeWords}) {
     Game.PlayOptionChanged(Option);
     EXPECT_TRUE(Host.Calls.empty()) << Option;
   }

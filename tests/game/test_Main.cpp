@@ -313,7 +313,8 @@ TEST_F(MainTest, MenuItemsCaptionsAndShortcuts) {
 // Full screen hides the menu and status bars, draws the time into the board's picture (and
 // redraws it when the time text changes) and returns to the old place.
 TEST_F(MainTest, FullScreenShowsTheTimeInThePictureAndReturnsToTheOldPlace) {
-  Create("GameTime=600000\r\n[GUI Options]\r\nDelayedDisplay=0\r\n");
+  // The paper game: typed play's controls would share the screen (their own test shows that).
+  Create("GameTime=600000\r\n[GUI Options]\r\nDelayedDisplay=0\r\n[Play Options]\r\nTypeWords=0\r\n");
   Main->show();
   Main->setGeometry(60, 50, 300, 320);
   QApplication::processEvents();
@@ -531,7 +532,8 @@ class TPaintCounter : public QObject {
 };
 
 TEST_F(MainTest, ARunningClockRepaintsOnlyItsPanelAndOnlyWhenItsTextChanges) {
-  Create("GameTime=3000\r\n");
+  // The paper game: typed play's end closes its controls, which lays the window out anew.
+  Create("GameTime=3000\r\n[Play Options]\r\nTypeWords=0\r\n");
   Main->show();
   QApplication::processEvents();
   Item("NewGame1")->trigger();

@@ -1,13 +1,15 @@
 // The program without the libraries it opens on first use. CTest runs this executable with
-// stand-ins first on the library path: files named libsndfile.so.1, libtiff.so.6, libgif.so.7
-// and libjpeg.so.62 that have none of their functions (the executable does not link the real
+// stand-ins first on the library path: files named libsndfile.so.1, libtiff.so.6, libgif.so.7,
+// libjpeg.so.62 and libsqlite3.so.0 that have none of their functions (the executable does not link the real
 // ones). Reading or writing what needs them fails with the loader's reason, nothing crashes,
 // nothing is lost, and what does not need them keeps working.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "game/uHistory.h"
 #include "graphics/uDBitmap.h"
 #include "graphics/uImageCodecs.h"
 #include "graphics/uImageFiles.h"
@@ -92,6 +94,21 @@ TEST_F(MissingLibraries, SoundsThatNeedDecodingFailWithTheReasonWavesStillRead) 
   EXPECT_TRUE(W.ReadFromFile(Wave));
   EXPECT_TRUE(Presenter.Shown.empty());
   EXPECT_EQ(W.SampleCount(), 800u);
+}
+
+// Without SQLite the game history cannot open: one error each time, no file, no crash.
+TEST_F(MissingLibraries, HistoryWithoutTheDatabaseLibraryReportsTheReason) {
+  const std::string File = PathOf("History.sqlite");
+  THistory History;
+  EXPECT_EQ(History.Open(File), hsClosed);
+  ASSERT_EQ(Presenter.Shown.size(), 1u);
+  EXPECT_NE(Presenter.Shown[0].Text.find("The library libsqlite3.so.0" + Reason), std::string::npos)
+      << Presenter.Shown[0].Text;
+  THistoryGame Game;
+  Game.Words = {{"WORD", 1, 2.0}};
+  EXPECT_FALSE(History.Add(Game));
+  EXPECT_EQ(Presenter.Shown.size(), 2u);
+  EXPECT_FALSE(std::filesystem::exists(File));
 }
 
 }  // namespace

@@ -293,7 +293,9 @@ TEST_F(GetTimeTest, LiveUseRestoresTheOpeningValueOnCancel) {
   D().SpinButton(TfGetTime::tpSeconds).UpButton().click();
   D().TrackBar(TfGetTime::tpMinutes).setValue(3);
   EXPECT_EQ(Applied, (std::vector<int64_t>{61000, 181000}));
-  D().close();  // closing the window is Cancel
+  // Closing the window is Cancel, and the close is accepted: a quit of the application, which
+  // closes every window, is not held up by a dialog left open.
+  EXPECT_TRUE(D().close());
   EXPECT_EQ(Applied.back(), 60000);
   EXPECT_FALSE(D().isVisible());
 }

@@ -223,8 +223,6 @@ TEST_F(CommonMenuTest, InstallOptionsCreateAndDeleteTheRealEntries) {
     GlobalOptionChanged(C.Option);
     EXPECT_FALSE(std::filesystem::exists(C.File)) << C.File;
   }
-  // The menu entry's program group goes with it.
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(ShortcutFileName(skStartMenu)).parent_path()));
   // Quick launch has no form here: nothing happens either way.
   GlobalParams()[goQuickLaunchIcon].Num = 1;
   GlobalOptionChanged(goQuickLaunchIcon);

@@ -32,7 +32,7 @@ class ShortcutsTest : public filetest::TFileTest {
 };
 
 TEST_F(ShortcutsTest, FileNamesFollowTheDesktopFolders) {
-  EXPECT_EQ(ShortcutFileName(skStartMenu), DataHomeFolder() + "applications/Vorkle/Vorkle.desktop");
+  EXPECT_EQ(ShortcutFileName(skStartMenu), DataHomeFolder() + "applications/org.vorkle.Vorkle.desktop");
   EXPECT_EQ(ShortcutFileName(skDesktop), UserDesktopFolder() + "Vorkle.desktop");
   EXPECT_EQ(ShortcutFileName(skQuickLaunch), "");
   EXPECT_EQ(AutostartFileName(), ConfigHomeFolder() + "autostart/Vorkle.desktop");
@@ -53,15 +53,27 @@ TEST_F(ShortcutsTest, MenuAndDesktopLaunchersAreCreatedTestedAndDeleted) {
     EXPECT_FALSE(ManageShortcut(kind, maTest));
     EXPECT_FALSE(std::filesystem::exists(file));
   }
-  // The menu's program group goes with its launcher, unless something else is in it.
-  const std::filesystem::path group = std::filesystem::path(ShortcutFileName(skStartMenu)).parent_path();
-  EXPECT_FALSE(std::filesystem::exists(group));
-  ManageShortcut(skStartMenu, maCreate);
-  filetest::WriteAll(group / "other.txt", "x");
-  ManageShortcut(skStartMenu, maDelete);
-  EXPECT_FALSE(ManageShortcut(skStartMenu, maTest));
-  EXPECT_TRUE(std::filesystem::exists(group / "other.txt"));
-  std::filesystem::remove_all(group);
+}
+
+// A menu entry of an earlier version (in its own program group) becomes the entry under the
+// program's id; the group goes with it unless something else is in it.
+TEST_F(ShortcutsTest, OldMenuEntryIsMovedToTheProgramsId) {
+  namespace fs = std::filesystem;
+  const fs::path old = OldStartMenuFileName();
+  for (const bool otherFile : {false, true}) {
+    SCOPED_TRACE(otherFile);
+    fs::create_directories(old.parent_path());
+    filetest::WriteAll(old, "[Desktop Entry]\nType=Application\nName=Vorkle\nExec=vorkle\n");
+    if (otherFile) filetest::WriteAll(old.parent_path() / "other.txt", "x");
+    RefreshInstallOptions();
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_EQ(fs::exists(old.parent_path()), otherFile);
+    ASSERT_TRUE(ManageShortcut(skStartMenu, maTest));
+    EXPECT_TRUE(Valid(ShortcutFileName(skStartMenu)));
+    EXPECT_EQ(GlobalParams()[goStartMenuIcon].Num, 1);
+    ManageShortcut(skStartMenu, maDelete);
+    fs::remove_all(old.parent_path());
+  }
 }
 
 TEST_F(ShortcutsTest, QuickLaunchHasNoFormHere) {
