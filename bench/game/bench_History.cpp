@@ -6,7 +6,11 @@
 #include <filesystem>
 #include <string>
 
+#include <QComboBox>
+
+#include "bench/game/BenchBoard.h"
 #include "game/uHistory.h"
+#include "game/ufStatistics.h"
 
 namespace {
 
@@ -106,5 +110,40 @@ void BM_StatisticsFilter100k(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_StatisticsFilter100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The statistics window over 100,000 games, from its opening to its first painted picture
+// (the charts' library already loaded by an untimed opening, as it stays for the run): the
+// figures read, the charts built over every game, the latest games listed, and the window drawn.
+void BM_StatisticsWindow100k(benchmark::State& State) {
+  EnsureGuiApplication();
+  THistory history;
+  history.Open(FilledHistory(100000));
+  ShowStatistics(history).hide();
+  for (auto _ : State) {
+    TfStatistics& window = ShowStatistics(history);
+    benchmark::DoNotOptimize(window.grab());
+    State.PauseTiming();
+    window.hide();
+    State.ResumeTiming();
+  }
+  delete StatisticsDialog();
+}
+BENCHMARK(BM_StatisticsWindow100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A filter change in the window over 100,000 games: the figures, charts and list of 5 x 5 games.
+void BM_StatisticsWindowFilter100k(benchmark::State& State) {
+  EnsureGuiApplication();
+  THistory history;
+  history.Open(FilledHistory(100000));
+  TfStatistics& window = ShowStatistics(history);
+  int32_t index = 0;
+  for (auto _ : State) {
+    index = index == 1 ? 2 : 1;  // 4 x 4, then 5 x 5
+    window.SizeFilter().setCurrentIndex(index);
+    benchmark::DoNotOptimize(window.grab());
+  }
+  delete StatisticsDialog();
+}
+BENCHMARK(BM_StatisticsWindowFilter100k)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace
