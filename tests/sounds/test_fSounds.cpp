@@ -1,7 +1,6 @@
 // The "Sounds" dialog on Qt's offscreen platform: the list's cells with the locale's duration
 // texts and struck-out rows, the pop-up menu's marks and commands, Apply / OK / Cancel, the
 // stored column widths, and the modal run through ShowSoundsDialog.
-#include <QApplication>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -12,6 +11,7 @@
 #include "settings/uDIniFile.h"
 #include "sounds/uSounds.h"
 #include "sounds/ufSounds.h"
+#include "tests/platform/test_AppLoopKit.h"
 
 using namespace soundtest;
 
@@ -20,12 +20,8 @@ namespace {
 class fSoundsTest : public filetest::TFileTest {
  protected:
   static void SetUpTestSuite() {
-    static int Argc = 1;
-    static char Name[] = "sounds_tests";
-    static char* Argv[] = {Name, nullptr};
-    if (QCoreApplication::instance() == nullptr) App = std::make_unique<QApplication>(Argc, Argv);
+    EnsureTestApplication();
   }
-  static void TearDownTestSuite() { App.reset(); }
 
   void SetUp() override {
     TFileTest::SetUp();
@@ -76,13 +72,10 @@ class fSoundsTest : public filetest::TFileTest {
     return filetest::ReadAll(IniName);
   }
 
-  static std::unique_ptr<QApplication> App;
   std::string IniName;
   std::unique_ptr<TDIniFile> Ini;
   std::unique_ptr<TfSounds> Dialog;
 };
-std::unique_ptr<QApplication> fSoundsTest::App;
-
 bool Contains(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
 
 TEST_F(fSoundsTest, ListShowsEventsLengthsAndStruckOutCells) {
