@@ -38,16 +38,25 @@ for _ in $(seq 16); do echo "Z,Z,Z,Z,Z,Z"; done >"$cubes"
 sed -i 's/^Width=.*/Width=420\r/' "$ini"
 touch -d '+5 seconds' "$cubes" "$ini"
 
-# Away and back: the program becomes inactive, then active, and asks about each file.
+# Away and back: the program becomes inactive, then active, and asks about each file. The
+# toolkit counts a window that lost the focus as inactive only a while later (0.4 s), and not
+# at all when it is back before: the window stays away for 1.5 s (this wait gives that time),
+# and goes away and back again when no question comes (at most 3 times).
 iconic() { xprop -id "$wid" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
-xdotool windowminimize --sync "$wid" 2>/dev/null || xdotool windowminimize "$wid"
-wait_until 50 iconic || fail "the window was not minimized"
-activate "$wid"
+dlg=
+for _ in 1 2 3; do
+  xdotool windowminimize --sync "$wid" 2>/dev/null || xdotool windowminimize "$wid"
+  wait_until 50 iconic || fail "the window was not minimized"
+  sleep 1.5
+  activate "$wid"
+  dlg=$(find_window Confirmation 80)
+  [ -n "$dlg" ] && break
+done
 # Each question is answered, and the next looked for once it has closed.
 dialog_closed() { ! xdotool search --onlyvisible --name '^Confirmation$' 2>/dev/null | grep -qx "$1"; }
 answered=0
-for _ in 1 2; do
-  dlg=$(find_window Confirmation 80)
+for k in 1 2; do
+  [ "$k" -eq 1 ] || dlg=$(find_window Confirmation 80)
   [ -n "$dlg" ] || break
   activate "$dlg"
   xdotool key Return
