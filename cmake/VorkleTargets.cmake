@@ -9,7 +9,8 @@ function(vorkle_warnings target)
 endfunction()
 
 # vorkle_library(name [DIR subfolder] [EXCLUDE file...] [DEPS target...])
-# One library from the .cpp files of the current folder (or DIR below it).
+# One library from the .cpp and .h files of the current folder (or DIR below it) less the
+# EXCLUDE files.
 function(vorkle_library name)
   cmake_parse_arguments(ARG "" "DIR" "EXCLUDE;DEPS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
@@ -20,6 +21,7 @@ function(vorkle_library name)
   file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h)
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM sources ${dir}/${ex})
+    list(REMOVE_ITEM headers ${dir}/${ex})
   endforeach()
   if(sources)
     add_library(${name} STATIC ${sources} ${headers})

@@ -8,6 +8,7 @@
 
 #include "files/uByteScan.h"
 #include "files/uFiles.h"
+#include "foundation/uMath.h"
 #include "messages/uMessages.h"
 #include "platform/uCharset.h"
 #include "platform/uFolders.h"
@@ -46,45 +47,26 @@ void Debug(const std::string& Line) { LogAdd(Line, mlDebug); }
 TFileCounters& FileCounters() { return GCounters; }
 
 std::string FileSizeText(int64_t Bytes) {
-  const unsigned __int128 B =
-      Bytes < 0 ? static_cast<unsigned __int128>(-(static_cast<__int128>(Bytes)))
-                : static_cast<unsigned __int128>(Bytes);
+  const uint64_t Magnitude = Bytes < 0 ? 0 - static_cast<uint64_t>(Bytes) : static_cast<uint64_t>(Bytes);
+  const TByteSize Size = ScaleByteCount(Magnitude);
   std::string Text = Bytes < 0 ? "-" : "";
-  if (B < 1024) {
-    Text += std::to_string(static_cast<uint64_t>(B));
-    Text += B == 1 ? " byte" : " bytes";
-    return Text;
-  }
-  static constexpr char Units[] = "KMGTPE";
-  int Step = 0;
-  unsigned __int128 Unit = 1024;
-  while (Step < 5 && B >= Unit * 1024) {
-    Unit *= 1024;
-    ++Step;
-  }
-  const int Decimals = B < Unit * 10 ? 2 : B < Unit * 100 ? 1 : 0;
-  const unsigned __int128 Scale = Decimals == 2 ? 100 : Decimals == 1 ? 10 : 1;
-  const uint64_t Scaled = static_cast<uint64_t>((B * Scale + Unit / 2) / Unit);
+  if (Size.Unit < 0) return Text + std::to_string(Size.Scaled) + (Size.Scaled == 1 ? " byte" : " bytes");
   // Trailing zeros of the fraction are dropped, and the point with them.
-  uint64_t Whole = Scaled, Fraction = 0;
-  int Digits = Decimals;
-  if (Decimals > 0) {
-    Whole = Scaled / static_cast<uint64_t>(Scale);
-    Fraction = Scaled % static_cast<uint64_t>(Scale);
-    while (Digits > 0 && Fraction % 10 == 0) {
-      Fraction /= 10;
-      --Digits;
-    }
+  uint64_t Scale = 1;
+  for (int32_t I = 0; I < Size.Decimals; ++I) Scale *= 10;
+  uint64_t Fraction = Size.Scaled % Scale;
+  int32_t Digits = Size.Decimals;
+  while (Digits > 0 && Fraction % 10 == 0) {
+    Fraction /= 10;
+    --Digits;
   }
-  Text += std::to_string(Whole);
+  Text += std::to_string(Size.Scaled / Scale);
   if (Digits > 0) {
-    std::string F = std::to_string(Fraction);
+    const std::string F = std::to_string(Fraction);
     Text += "." + std::string(static_cast<size_t>(Digits) - F.size(), '0') + F;
   }
-  Text += " ";
-  Text += Units[Step];
-  Text += "iB";
-  return Text;
+  static constexpr char Units[] = "KMGTPE";
+  return Text + " " + Units[Size.Unit] + "iB";
 }
 
 TFile::TFile() = default;

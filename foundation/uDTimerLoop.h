@@ -1,6 +1,6 @@
 // Attaches the timers' shared idle handler and the activation reports to the application's
 // event loop (platform/gui/uAppLoop). Call once at start-up; a target that includes this
-// header links vorkle_platform_gui.
+// header links vorkle_foundation_loop.
 #pragma once
 
 #include <functional>

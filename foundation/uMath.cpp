@@ -105,6 +105,19 @@ void DivModU64(uint64_t Dividend, uint32_t Divisor, uint32_t& Quotient, uint32_t
   CheckedDivMod(Dividend, Divisor, Quotient, Remainder);
 }
 
+TByteSize ScaleByteCount(uint64_t Bytes) {
+  if (Bytes < 1024) return {Bytes, 0, -1};
+  int32_t Unit = 0;
+  unsigned __int128 Divisor = 1024;
+  while (Unit < 5 && Bytes >= Divisor * 1024) {
+    Divisor *= 1024;
+    ++Unit;
+  }
+  const int32_t Decimals = Bytes < Divisor * 10 ? 2 : Bytes < Divisor * 100 ? 1 : 0;
+  const unsigned __int128 Scale = Decimals == 2 ? 100 : Decimals == 1 ? 10 : 1;
+  return {static_cast<uint64_t>((Bytes * Scale + Divisor / 2) / Divisor), Decimals, Unit};
+}
+
 int64_t BitsToBytes(int64_t Bits) { return (Bits + 7) / 8; }
 
 int32_t CeilLog2(uint32_t A) {

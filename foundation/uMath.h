@@ -41,6 +41,16 @@ void DivModU8(uint16_t Dividend, uint8_t Divisor, uint8_t& Quotient, uint8_t& Re
 void DivModU16(uint32_t Dividend, uint16_t Divisor, uint16_t& Quotient, uint16_t& Remainder);
 void DivModU64(uint64_t Dividend, uint32_t Divisor, uint32_t& Quotient, uint32_t& Remainder);
 
+// A byte count scaled for reading: below 1024 the count itself (Unit -1); else in binary
+// units (Unit 0 for KiB up to 5 for EiB) as Scaled / 10^Decimals, rounded half up, with two
+// decimals below 10 units, one below 100 and none from there.
+struct TByteSize {
+  uint64_t Scaled;
+  int32_t Decimals;
+  int32_t Unit;
+};
+TByteSize ScaleByteCount(uint64_t Bytes);
+
 // Bytes needed for a number of bits: (Bits + 7) / 8.
 int64_t BitsToBytes(int64_t Bits);
 // Smallest k with 2^k >= A; -1 for A = 0.

@@ -78,13 +78,6 @@ std::unique_ptr<TDBitmap>& SharedTexture() {
   return Texture;
 }
 
-// Reads a picture file into the texture. Picture decoding belongs to the image-file unit,
-// which completes this step; until then no format is readable, the texture stays empty and
-// backgrounds show the bare gradient.
-bool ReadTextureFile(const std::string& FileName, TDBitmap& Texture) {
-  return LoadFromFileEx(Texture, FileName);
-}
-
 }  // namespace
 
 std::string FindFormTextureFile(const std::string& GraphicsFolder) {
@@ -101,7 +94,9 @@ const TDBitmap& FormTexture() {
   if (!Texture) {
     Texture = std::make_unique<TDBitmap>();
     const std::string FileName = FindFormTextureFile(GraphicsFolder());
-    if (!FileName.empty()) ReadTextureFile(FileName, *Texture);
+    // A file the picture reader cannot read is reported there and leaves the texture empty:
+    // backgrounds then show the bare gradient.
+    if (!FileName.empty()) LoadFromFileEx(*Texture, FileName);
   }
   return *Texture;
 }

@@ -1,5 +1,7 @@
 #include "numbers/uCharTable.h"
 
+#include "platform/uCharset.h"
+
 namespace {
 
 constexpr TCharTable BuildStandardTable() {
@@ -73,21 +75,7 @@ char32_t DecodeCodePoint(std::string_view Text, size_t Pos, size_t& Length) {
 
 std::string EncodeCodePoint(char32_t Code) {
   std::string s;
-  if (Code < 0x80) {
-    s += static_cast<char>(Code);
-  } else if (Code < 0x800) {
-    s += static_cast<char>(0xC0 | (Code >> 6));
-    s += static_cast<char>(0x80 | (Code & 0x3F));
-  } else if (Code < 0x10000) {
-    s += static_cast<char>(0xE0 | (Code >> 12));
-    s += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (Code & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (Code >> 18));
-    s += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (Code & 0x3F));
-  }
+  AppendUtf8(s, Code);
   return s;
 }
 

@@ -1077,50 +1077,20 @@ bool TDParser::ReadInputType(TInput I) {
   return false;
 }
 
-bool TDParser::ReadConstS() {
-  if (InputType == itString || InputType == itChar) {
+bool TDParser::ReadExpected(bool Found, int32_t Message) {
+  if (Found) {
     ReadInput();
     return true;
   }
-  AddMes(pmStringExpected, {TokenText()});
+  AddMes(Message, {TokenText()});
   return false;
 }
 
-bool TDParser::ReadSemicolon() {
-  if (InputType == itSemicolon) {
-    ReadInput();
-    return true;
-  }
-  AddMes(pmSemicolonExpected, {TokenText()});
-  return false;
-}
-
-bool TDParser::ReadCommaSemicolon() {
-  if (IsSeparator(InputType)) {
-    ReadInput();
-    return true;
-  }
-  AddMes(pmCommaSemicolonExpected, {TokenText()});
-  return false;
-}
-
-bool TDParser::ReadPeriod() {
-  if (InputType == itPeriod) {
-    ReadInput();
-    return true;
-  }
-  AddMes(pmPeriodExpected, {TokenText()});
-  return false;
-}
-
-bool TDParser::ReadColon() {
-  if (InputType == itColon) {
-    ReadInput();
-    return true;
-  }
-  AddMes(pmColonExpected, {TokenText()});
-  return false;
-}
+bool TDParser::ReadConstS() { return ReadExpected(InputType == itString || InputType == itChar, pmStringExpected); }
+bool TDParser::ReadSemicolon() { return ReadExpected(InputType == itSemicolon, pmSemicolonExpected); }
+bool TDParser::ReadCommaSemicolon() { return ReadExpected(IsSeparator(InputType), pmCommaSemicolonExpected); }
+bool TDParser::ReadPeriod() { return ReadExpected(InputType == itPeriod, pmPeriodExpected); }
+bool TDParser::ReadColon() { return ReadExpected(InputType == itColon, pmColonExpected); }
 
 void TDParser::NextLine() {
   if (InputType != itReturn) AddMes(pmExpected, {"end of line", TokenText()});

@@ -276,6 +276,9 @@ class TDParser {
   void AddMessageAt(int32_t From, int32_t To, int32_t Index,
                     std::initializer_list<std::string_view> Values, std::string_view Suffix);
   std::string TokenText() const;
+  // Reads past the current token when Found, else reports Message with the token's text;
+  // gives Found.
+  bool ReadExpected(bool Found, int32_t Message);
 
   bool ReadNumber();
   void ReadString();

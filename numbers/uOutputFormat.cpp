@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "foundation/uMath.h"
 #include "foundation/uTranslate.h"
 #include "foundation/uTypes.h"
 
@@ -360,37 +361,11 @@ std::string FloatToText(TNumberFormat Format, long double Value) {
 }
 
 std::string SizeToText(TNumberFormat Format, int64_t Bytes) {
-  constexpr uint64_t K = 1024;
-  const uint64_t b = Magnitude(Bytes);
-  const auto roundedDiv = [](uint64_t X, uint64_t Divisor) { return (X + Divisor / 2) / Divisor; };
-  std::string text;
-  if (b < K) {
-    text = FormatNumber(int64_t(b), 0, Format) + " " + TranslatePlural(int64_t(b), "byte", "bytes");
-  } else {
-    size_t unit = 0;  // index into SizeUnits; divisor K^(unit + 1)
-    uint64_t divisor = K;
-    while (unit + 1 < SizeUnits.size() && b / divisor >= K) {
-      divisor *= K;
-      ++unit;
-    }
-    uint64_t scaled;
-    int32_t decimals;
-    if (unit + 1 == SizeUnits.size()) {  // divided by 128 first so that the product fits
-      scaled = roundedDiv(b / 128 * 100, divisor / 128);
-      decimals = -2;
-    } else if (b < 10 * divisor) {
-      scaled = roundedDiv(b * 100, divisor);
-      decimals = -2;
-    } else if (b < 100 * divisor) {
-      scaled = roundedDiv(b * 10, divisor);
-      decimals = -1;
-    } else {
-      scaled = roundedDiv(b, divisor);
-      decimals = 0;
-    }
-    text = FormatNumber(int64_t(scaled), decimals, Format) + " " +
-           TranslateText(std::string(SizeUnits[unit]));
-  }
+  const TByteSize Size = ScaleByteCount(Magnitude(Bytes));
+  const auto Scaled = static_cast<int64_t>(Size.Scaled);
+  const std::string text = Size.Unit < 0 ? FormatNumber(Scaled, 0, Format) + " " + TranslatePlural(Scaled, "byte", "bytes")
+                                         : FormatNumber(Scaled, -Size.Decimals, Format) + " " +
+                                               TranslateText(std::string(SizeUnits[static_cast<size_t>(Size.Unit)]));
   return Bytes < 0 ? "-" + text : text;
 }
 

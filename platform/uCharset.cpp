@@ -62,24 +62,6 @@ int32_t DecodeSequence(const unsigned char*& P, const unsigned char* End) {
   return static_cast<int32_t>(Code);
 }
 
-void AppendUtf8(std::string& Dest, char32_t Code) {
-  if (Code < 0x80) {
-    Dest += static_cast<char>(Code);
-  } else if (Code < 0x800) {
-    Dest += static_cast<char>(0xC0 | (Code >> 6));
-    Dest += static_cast<char>(0x80 | (Code & 0x3F));
-  } else if (Code < 0x10000) {
-    Dest += static_cast<char>(0xE0 | (Code >> 12));
-    Dest += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-    Dest += static_cast<char>(0x80 | (Code & 0x3F));
-  } else {
-    Dest += static_cast<char>(0xF0 | (Code >> 18));
-    Dest += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
-    Dest += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-    Dest += static_cast<char>(0x80 | (Code & 0x3F));
-  }
-}
-
 void AppendUtf16LE(std::string& Dest, char32_t Code) {
   auto Unit = [&Dest](char32_t U) {
     Dest += static_cast<char>(U & 0xFF);
@@ -99,6 +81,24 @@ const unsigned char* Bytes(std::string_view Text) {
 }
 
 }  // namespace
+
+void AppendUtf8(std::string& Dest, char32_t Code) {
+  if (Code < 0x80) {
+    Dest += static_cast<char>(Code);
+  } else if (Code < 0x800) {
+    Dest += static_cast<char>(0xC0 | (Code >> 6));
+    Dest += static_cast<char>(0x80 | (Code & 0x3F));
+  } else if (Code < 0x10000) {
+    Dest += static_cast<char>(0xE0 | (Code >> 12));
+    Dest += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+    Dest += static_cast<char>(0x80 | (Code & 0x3F));
+  } else {
+    Dest += static_cast<char>(0xF0 | (Code >> 18));
+    Dest += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
+    Dest += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+    Dest += static_cast<char>(0x80 | (Code & 0x3F));
+  }
+}
 
 bool IsValidUtf8(std::string_view Text) {
   const unsigned char* P = Bytes(Text);

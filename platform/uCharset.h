@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+// Appends the UTF-8 form of the code point Code (at most U+10FFFF).
+void AppendUtf8(std::string& Dest, char32_t Code);
+
 // True when Text is well-formed UTF-8 (no overlong forms, surrogates or values above U+10FFFF).
 bool IsValidUtf8(std::string_view Text);
 

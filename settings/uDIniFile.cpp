@@ -76,20 +76,6 @@ int HexDigit(char C) {
   return -1;
 }
 
-// Appends the UTF-8 form of a code point.
-void AppendCodePoint(std::string& S, uint32_t Code) {
-  if (Code < 0x80) {
-    S += static_cast<char>(Code);
-  } else if (Code < 0x800) {
-    S += static_cast<char>(0xC0 | (Code >> 6));
-    S += static_cast<char>(0x80 | (Code & 0x3F));
-  } else {
-    S += static_cast<char>(0xE0 | (Code >> 12));
-    S += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-    S += static_cast<char>(0x80 | (Code & 0x3F));
-  }
-}
-
 }  // namespace
 
 TDIniFile* MainIni() { return GMainIni; }
@@ -167,7 +153,7 @@ std::string UnescapeMultiline(std::string_view Text) {
           code = code * 16 + static_cast<uint32_t>(HexDigit(Text[i++]));
           ++n;
         }
-        AppendCodePoint(s, code);
+        AppendUtf8(s, code);
         break;
       }
       default:
@@ -175,7 +161,7 @@ std::string UnescapeMultiline(std::string_view Text) {
           uint32_t code = static_cast<uint32_t>(e - '0');
           for (int n = 1; n < 3 && i < Text.size() && Text[i] >= '0' && Text[i] <= '7'; ++n)
             code = code * 8 + static_cast<uint32_t>(Text[i++] - '0');
-          AppendCodePoint(s, code);
+          AppendUtf8(s, code);
         } else {
           s += e;  // \" \' \? \\ and any other character stand for themselves
         }

@@ -23,9 +23,6 @@
 
 namespace {
 
-constexpr TColor clGreen = 0x008000;
-constexpr TColor clBlue = 0xFF0000;
-
 // The text layer: the name and version embossed, the release date and the author below.
 constexpr int32_t TitleMargin = 16;
 constexpr int32_t TitleFontHeight = 38;

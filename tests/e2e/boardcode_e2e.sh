@@ -27,35 +27,19 @@ fresh_home() {
   printf '\xef\xbb\xbf\r\n[Global Options]\r\nShowSplashScreenWhenApplicationStarts=0\r\n[Vorkle Options]\r\n%s\r\n' "$1" >"$data/Vorkle.ini"
 }
 
-# Chooses a command of the main window's menu by its access keys ($1: the menu's, $2: the command's).
-menu() {
-  activate "$wid"
-  xdotool key --clearmodifiers "alt+$1"
-  sleep 0.4
-  xdotool key "$2"
-  sleep 0.3
-}
-
-clipboard() { timeout 5 xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null; }
-
-# Copies with the Edit command of access key $1 until the clipboard holds text (up to 5 s).
+# Copies with the Edit command of access key $1 and prints the text the clipboard then holds.
 copy() {
-  local text
-  for _ in $(seq 10); do
-    menu e "$1"
-    text=$(clipboard) && [ -n "$text" ] && { printf '%s' "$text"; return 0; }
-    sleep 0.3
-  done
-  return 1
+  clipboard_mark
+  menu_keys e "$1"
+  wait_clipboard UTF8_STRING "$work/copied.txt" || return 1
+  cat "$work/copied.txt"
 }
 
 # Waits until "Copy Board as Text" gives $1 (the program may still be dealing); fails with $2.
+board_is() { text=$(copy t) && [ "$text" = "$1" ]; }
 expect_board() {
-  local text=
-  for _ in $(seq 10); do
-    text=$(copy t) && [ "$text" = "$1" ] && return 0
-    sleep 0.3
-  done
+  text=
+  wait_until 30 board_is "$1" && return 0
   printf '%s\n' "$text" | head -3 >"$work/got.txt"
   fail "$2: the board differs from the copied one (first lines: $(tr '\t\n' ' |' <"$work/got.txt"))"
 }
@@ -83,7 +67,6 @@ for case in "${cases[@]}"; do
   start_main_window "$prog"
   activate "$wid"
   xdotool key --clearmodifiers ctrl+n
-  sleep 0.3
   code=$(copy c) || fail "$name: Copy Board Code put nothing on the clipboard"
   [[ "$code" =~ ^${width}x$height-[0-9A-HJKMNP-TV-Z]{3}-[0-9A-HJKMNP-TV-Z]{11}$ ]] || fail "$name: '$code' is no board code"
   [ "${#code}" -le 24 ] || fail "$name: '$code' is longer than 24 characters"
@@ -100,7 +83,7 @@ for case in "${cases[@]}"; do
     dialog)
       start_main_window "$prog"
       bad=${code:0:${#code}-1}$([ "${code: -1}" = 0 ] && echo 1 || echo 0)
-      menu f p
+      menu_keys f p
       dlg=$(find_window "Play Board Code" 50)
       [ -n "$dlg" ] || fail "$name: no Play Board Code dialog"
       xdotool type --delay 20 "$bad"
@@ -148,7 +131,7 @@ err=$(find_window Error 100)
 [ -n "$err" ] || fail "own cubes: a code of a set not in the Cubes folder brought no error"
 activate "$err"
 xdotool key Return
-sleep 0.5
+wait_until 50 gone Error || fail "own cubes: Return did not close the error"
 expect_board "$board" "own cubes"
 grep -qF "needs the cube set '${code:4:3}', but no cube file in the folder" "$data/Log/Vorkle.log" ||
   fail "own cubes: the log holds no message naming the set ${code:4:3}"

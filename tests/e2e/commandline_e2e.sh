@@ -93,6 +93,7 @@ for run in 1 2; do
   t0=$(date +%s%N)
   launch
   [ -n "$(find_window Vorkle 150)" ] || fail "no window in statistics run $run"
+  # Each run lasts 2 s more: this wait gives the run time that the statistics must show.
   sleep 2
   close_program "statistics run $run"
   total=$((total + ($(date +%s%N) - t0) / 1000000))

@@ -18,16 +18,17 @@ autostart=$XDG_CONFIG_HOME/autostart/Vorkle.desktop
 
 valid() { [ -f "$1" ] && desktop-file-validate "$1" >/dev/null 2>&1 && [ -z "$(desktop-file-validate "$1" 2>&1)" ]; }
 
+absent() { [ ! -e "$1" ]; }
+options_gone() { gone "Global Options"; }
+
 # Toggles the check box of option row $2 (0 first) of the options dialog $1, then OK: a click
-# on the row's label gives its check box the focus, Space toggles it.
+# on the row's label gives its check box the focus, Space toggles it. Waits for the dialog to
+# close.
 toggle_and_ok() {
   activate "$1"
   xdotool mousemove --window "$1" 12 $((42 + 32 * $2 + 16)) click 1
-  sleep 0.3
-  xdotool key space
-  sleep 0.3
-  xdotool key Return
-  sleep 0.8
+  xdotool key space Return
+  wait_until 100 options_gone || fail "OK did not close the Global Options dialog"
 }
 
 "$prog" >"$work/program.log" 2>&1 &
@@ -43,30 +44,26 @@ echo "ok: the first start asks the global options before the main window shows"
 toggle_and_ok "$dlg" 1
 wid=$(find_window Vorkle 100)
 [ -n "$wid" ] || fail "the main window did not show after the dialog"
-valid "$desktop" || fail "DesktopIcon on made no valid desktop entry"
+wait_until 50 valid "$desktop" || fail "DesktopIcon on made no valid desktop entry"
 echo "ok: DesktopIcon on creates a valid desktop entry"
 
 # "Options > Global Options..." by its access key.
 global_options() {
-  activate "$wid"
-  xdotool mousemove --window "$wid" 12 10 click 1
-  sleep 0.4
-  xdotool key Right; sleep 0.2; xdotool key Right; sleep 0.2; xdotool key Right; sleep 0.4
-  xdotool key b
+  menu_keys o b
   find_window "Global Options" 50
 }
 
 dlg=$(global_options)
 [ -n "$dlg" ] || fail "Global Options... did not open the dialog"
 toggle_and_ok "$dlg" 3
-valid "$autostart" || fail "RunAfterStartUp on made no valid autostart entry"
+wait_until 50 valid "$autostart" || fail "RunAfterStartUp on made no valid autostart entry"
 grep -q '^Exec=.*-Minimized' "$autostart" || fail "the autostart entry does not start minimized"
 dlg=$(global_options)
 toggle_and_ok "$dlg" 1
-[ -f "$desktop" ] && fail "DesktopIcon off left the desktop entry"
+wait_until 50 absent "$desktop" || fail "DesktopIcon off left the desktop entry"
 dlg=$(global_options)
 toggle_and_ok "$dlg" 3
-[ -f "$autostart" ] && fail "RunAfterStartUp off left the autostart entry"
+wait_until 50 absent "$autostart" || fail "RunAfterStartUp off left the autostart entry"
 echo "ok: turning them off deletes the desktop and autostart entries"
 
 # The window background (left of the status bar) and the menu bar's empty right end: each
@@ -78,16 +75,15 @@ read -r wtop wbottom mtop mbottom <<<"$(shades)"
 [ "$mtop" != "$mbottom" ] || fail "the menu bar shows no gradient with the texture on"
 dlg=$(global_options)
 toggle_and_ok "$dlg" 5
-read -r wtop wbottom mtop mbottom <<<"$(shades)"
+plain() { read -r wtop wbottom mtop mbottom <<<"$(shades)"; [ "$wtop" = "$wbottom" ] && [ "$mtop" = "$mbottom" ]; }
+wait_until 50 plain
 [ "$wtop" = "$wbottom" ] || fail "the window was not repainted plain ($wtop, $wbottom)"
 [ "$mtop" = "$mbottom" ] || fail "the menu bar was not repainted plain ($mtop, $mbottom)"
 echo "ok: WindowBackgroundTexture off repaints the window plain at once"
 
 activate "$wid"
 xdotool key --clearmodifiers alt+F4
-for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app" 2>/dev/null && fail "the program did not close"
+wait_exit_ok "closing"
 start_main_window "$prog"
-sleep 1
-[ -z "$(find_window "Global Options" 5)" ] || fail "a second start showed the first-run dialog"
+[ -z "$(find_window "Global Options" 20)" ] || fail "a second start showed the first-run dialog"
 echo "ok: a second start shows no dialog"

@@ -19,19 +19,15 @@ printf '\xef\xbb\xbf\r\n[fMain]\r\nWindowState=wsNormal\r\nLeft=120\r\nTop=90\r\
 # The window's place and size as the X server has it: "x y width height".
 place() { xwininfo -id "$wid" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /^ *Width/{w=$NF} /^ *Height/{h=$NF} END{print x, y, w, h}'; }
 # Waits up to 5 s for the window's place to become $1.
-wait_place() {
-  for _ in $(seq 50); do [ "$(place)" = "$1" ] && return 0; sleep 0.1; done
-  return 1
-}
+place_is() { [ "$(place)" = "$1" ]; }
+wait_place() { wait_until 50 place_is "$1"; }
 
 start_main_window "$prog"
 activate "$wid"
-sleep 1
-before=$(place)
+wait_until 50 steady place || fail "the window manager did not settle the window"
+before=$reading
 echo "  window at $before"
-xdotool key --clearmodifiers ctrl+n
-sleep 0.5
-xdotool key --clearmodifiers F11
+xdotool key --clearmodifiers ctrl+n F11
 wait_place "0 0 1280 1024" || fail "F11 did not fill the screen (window at $(place))"
 
 # The window's pixels: the height of the white text in the band above the board, and the share
@@ -74,6 +70,8 @@ echo "ok: F11 returns from full screen as well"
 
 activate "$wid"
 xdotool key --clearmodifiers alt+F4
-sleep 1
+dlg=$(find_window Confirmation 50)
+[ -n "$dlg" ] || fail "closing during a game did not ask"
+activate "$dlg"
 xdotool key --clearmodifiers Return  # "Abort Game?": "&Yes" is the default answer
 wait_exit_ok "closing"

@@ -19,6 +19,12 @@ mkdir -p "$folder"
 # Reads key $1 of section [fMain] from the settings file.
 stored() { tr -d '\r' <"$ini" | awk -v k="$1" '/^\[/{s=($0=="[fMain]")} s && index($0,k"=")==1{print substr($0,length(k)+2); exit}'; }
 
+# The window's place and size as the X server has it: "x y width height".
+place() { xwininfo -id "$wid" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /^ *Width/{w=$NF} /^ *Height/{h=$NF} END{print x, y, w, h}'; }
+# The rightmost column of status-bar text.
+ink() { python3 "$xshot" "$wid" ink -16 -4; }
+ink_settled_at_700() { steady ink && [ "$(place | cut -d' ' -f3)" = 700 ]; }
+
 # Closes the window and waits for the exit code 0.
 close_ok() {
   activate "$wid"
@@ -30,8 +36,9 @@ for case in "100000 100000 40 40" "0 0 40 40" "-50 -70 40 40" "300 280 90000 -90
   read -r w h l t <<<"$case"
   printf '\xef\xbb\xbf\r\n[fMain]\r\nWindowState=wsNormal\r\nWidth=%s\r\nHeight=%s\r\nLeft=%s\r\nTop=%s\r\n' "$w" "$h" "$l" "$t" >"$ini"
   start_main_window "$prog"
-  sleep 1  # the window manager's frame is known
-  read -r gx gy gw gh < <(xwininfo -id "$wid" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /^ *Width/{w=$NF} /^ *Height/{h=$NF} END{print x, y, w, h}')
+  # The window manager has framed and placed the window once its place stops changing.
+  wait_until 50 steady place || fail "$case: the window's place did not settle"
+  read -r gx gy gw gh <<<"$reading"
   rss=$(awk '/VmRSS/{print $2}' "/proc/$app/status")
   echo "  stored ${w}x${h} at $l,$t: window ${gw}x${gh} at $gx,$gy, ${rss} KiB"
   [ "$gw" -ge 100 ] && [ "$gh" -ge 100 ] || fail "$case: window too small (${gw}x${gh})"
@@ -53,11 +60,11 @@ done
 rm -f "$ini"
 start_main_window "$prog"
 activate "$wid"
-sleep 1
-ink1=$(python3 "$xshot" "$wid" ink -16 -4)
+wait_until 50 steady ink || fail "the status bar did not finish painting"
+ink1=$reading
 timeout 5 xdotool windowsize --sync "$wid" 700 400 2>/dev/null || xdotool windowsize "$wid" 700 400
-sleep 1
-ink2=$(python3 "$xshot" "$wid" ink -16 -4)
+wait_until 50 ink_settled_at_700 || fail "the window was not resized to 700 pixels"
+ink2=$reading
 echo "  status text ends at x=$ink1 in the default window, x=$ink2 in a 700 pixels wide one"
 [ "$ink2" -gt 268 ] || fail "the board text ends at x=$ink2: the last panel does not take the rest"
 [ "$ink1" -eq "$ink2" ] || fail "the default window cuts the board text (x=$ink1, whole text to x=$ink2)"

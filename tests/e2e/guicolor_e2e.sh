@@ -14,14 +14,10 @@ prog=${1:?program path}
 settings=$XDG_CONFIG_HOME/VorkleTeam/Vorkle/Vorkle.ini
 xshot=$(dirname "$0")/xshot.py
 
+# Whether $1 (a command) prints $2 (or, with "!", anything but $3).
+prints() { if [ "$1" = "!" ]; then [ "$($2)" != "$3" ]; else [ "$($1)" = "$2" ]; fi; }
 # Waits up to 10 s for $1 (a command) to print $2 (or, with "!", anything but $3).
-wait_for() {
-  for _ in $(seq 100); do
-    if [ "$1" = "!" ]; then [ "$($2)" != "$3" ] && return 0; else [ "$($1)" = "$2" ] && return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
+wait_for() { wait_until 100 prints "$@"; }
 
 # Waits for the window titled $1, moves it to the right edge of the screen and gives it the
 # focus; its id in $found.
@@ -31,9 +27,7 @@ window_right() {
   local width
   width=$(xdotool getwindowgeometry "$found" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
   xdotool windowmove --sync "$found" $((1024 - width - 4)) 0 2>/dev/null || xdotool windowmove "$found" $((1024 - width - 4)) 0
-  sleep 0.3
   activate "$found"
-  sleep 0.3
 }
 
 # Plain window backgrounds, the default colours, the main window in the top-left corner.
@@ -41,22 +35,21 @@ mkdir -p "$(dirname "$settings")"
 printf '\xef\xbb\xbf\r\n[Global Options]\r\nWindowBackgroundTexture=0\r\n\r\n[fMain]\r\nLeft=0\r\nTop=0\r\n' >"$settings"
 start_main_window "$prog"
 activate "$wid"
-sleep 0.5
 geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
 read -r win_w win_h <<<"$geometry"
 [ -n "$win_w" ] || fail "no size of the main window"
 # The colour most pixels of the window's left half have between the menu bar and the status
 # bar: that of the tiles (the background around them is dithered).
 board() { python3 "$xshot" "$wid" common 0 40 $((win_w / 2)) $((win_h - 40)); }
+wait_until 50 steady board || fail "the board did not finish painting"
 shown=$(board)
 
 # "G&UI Settings..." of the "&Options" menu.
-xdotool key --clearmodifiers alt+o
-sleep 0.4
-xdotool key u
+menu_keys o u
 window_right "GUI Settings"
 options=$found
 # The board as it shows while the main window is not the active one.
+wait_until 50 steady board || fail "the board did not finish painting"
 before=$(board)
 # The "..." of the second row (Cube Background): 8 pixels right of the editor, which ends at
 # 262, in the row from 42 + 32.
@@ -77,8 +70,7 @@ echo "ok: Cancel gives the old colour back"
 
 activate "$options"
 xdotool key Escape
-sleep 0.5
-[ -z "$(find_window "GUI Settings" 5)" ] || fail "Escape did not close the options dialog"
+wait_until 50 gone "GUI Settings" || fail "Escape did not close the options dialog"
 activate "$wid"
 wait_for board "$shown" || fail "the board is not as before once the options dialog closed"
 xdotool key --clearmodifiers alt+F4

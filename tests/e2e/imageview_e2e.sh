@@ -17,22 +17,24 @@ pids+=($app)
 wid=$(find_window "Image View Probe" 150)
 [ -n "$wid" ] || fail "no probe window appeared"
 activate "$wid"
-sleep 0.5
 # The last state the probe painted: "zoom OFSX OFSY ACTION".
 state() { tail -n1 "$work/probe.log"; }
-# Waits up to 3 s for the painted state to begin with $1.
-wait_state() {
-  for _ in $(seq 30); do case "$(state)" in "$1"*) return 0 ;; esac; sleep 0.1; done
-  fail "state is '$(state)', expected '$1'"
-}
+state_is() { case "$(state)" in "$1"*) return 0 ;; esac; return 1; }
+# Waits up to 5 s for the painted state to begin with $1.
+wait_state() { wait_until 50 state_is "$1" || fail "state is '$(state)', expected '$1'"; }
+state_changed() { [ "$(state)" != "$1" ]; }
 wait_state "1 0 0 0"
 
-# Four Ctrl+wheel notches up double the zoom about the centre (the 584 x 384 area).
+# Four Ctrl+wheel notches up double the zoom about the centre (the 584 x 384 area); each
+# notch is given once the one before has been painted.
 xdotool mousemove --window "$wid" 300 200
 xdotool keydown ctrl
-for _ in 1 2 3 4; do xdotool click 4; sleep 0.1; done
+for _ in 1 2 3 4; do
+  before=$(state)
+  xdotool click 4
+  wait_until 50 state_changed "$before" || { xdotool keyup ctrl; fail "a Ctrl+wheel notch changed nothing"; }
+done
 xdotool keyup ctrl
-sleep 0.5
 read -r zoom ofsx ofsy _ < <(state)
 python3 -c "import sys; sys.exit(0 if abs($zoom - 2) < 1e-9 else 1)" || fail "four notches gave zoom $zoom"
 # The centre (292, 192) stays in place: offsets 292, 192 give or take the rounding per notch.
@@ -40,40 +42,48 @@ python3 -c "import sys; sys.exit(0 if abs($zoom - 2) < 1e-9 else 1)" || fail "fo
   fail "zooming moved the centre: offsets $ofsx $ofsy"
 echo "ok: four Ctrl+wheel notches: zoom $zoom, offsets $ofsx $ofsy"
 
-# Dragging the picture (hand scrolling): 7 pixels do nothing, 8 pixels scroll by 8.
+# Dragging the picture (hand scrolling): 7 pixels do nothing, 8 pixels scroll by 8. The
+# 7-pixel drag is given 0.3 s to scroll, which it must not; no painted state may ever show an
+# offset between the old one and the new one.
+painted=$(wc -l <"$work/probe.log")
 xdotool mousemove --window "$wid" 300 200 mousedown 1
-sleep 0.2
 xdotool mousemove --window "$wid" 293 200
 sleep 0.3
 [ "$(state | cut -d' ' -f2-3)" = "$ofsx $ofsy" ] || fail "a 7-pixel drag scrolled: $(state)"
 xdotool mousemove --window "$wid" 292 200
-sleep 0.3
-xdotool mouseup 1
 start=$((ofsx + 8))
 wait_state "2 $start $ofsy "
+xdotool mouseup 1
+tail -n +$((painted + 1)) "$work/probe.log" | awk -v a="$ofsx" -v b="$start" '$2 != a && $2 != b { bad = 1 } END { exit bad }' ||
+  fail "the drag painted an offset between $ofsx and $start"
 echo "ok: 7-pixel drag ignored, 8-pixel drag scrolled"
 
 # Holding the right arrow (the last 16 pixels of the horizontal bar) repeats: 24 at once,
 # then after 400 ms one step every 40 ms until the button is released.
+repeating() { awk '$4 == 4 { found = 1 } END { exit !found }' "$work/probe.log"; }
 xdotool mousemove --window "$wid" 575 392 mousedown 1
-sleep 0.3
+wait_until 50 repeating || { xdotool mouseup 1; fail "holding the arrow started no repeat"; }
 # The first painted state of the running repeat (action 4) shows the step made at once.
 early=$(awk '$4 == 4 { print $2; exit }' "$work/probe.log")
-[ "$early" = $((start + 24)) ] || fail "the first step gave offset '$early'"
+[ "$early" = $((start + 24)) ] || { xdotool mouseup 1; fail "the first step gave offset '$early'"; }
+# The button is held for 0.9 s more: this wait measures the repeat.
 sleep 0.9
 xdotool mouseup 1
-sleep 0.3
+released() { [ "$(state | cut -d' ' -f4)" = 0 ]; }
+wait_until 50 released || fail "the repeat did not end on release"
 read -r _ held _ action < <(state)
 steps=$(( (held - start) / 24 ))
-[ "$action" = 0 ] || fail "the repeat did not end on release"
 [ "$steps" -ge 5 ] && [ "$steps" -le 40 ] || fail "1.2 s of holding gave $steps steps"
+# Watched for 0.5 s after the release: this wait measures that the view stands still.
 sleep 0.5
 [ "$(state | cut -d' ' -f2)" = "$held" ] || fail "the view kept scrolling after the release"
 echo "ok: held arrow: $steps steps of 24 pixels in about 1.2 s, stopped on release"
 
 # Ctrl+C puts the view on the clipboard as a picture of its size.
+clipboard_mark
+activate "$wid"
 xdotool key --clearmodifiers ctrl+c
-timeout 5 xclip -o -selection clipboard -t image/png >"$work/view.png" 2>/dev/null || fail "no picture on the clipboard"
+wait_clipboard image/png "$work/view.png" || fail "no picture on the clipboard"
 python3 - "$work/view.png" <<'PY' || fail "the clipboard picture is not the view"
 import struct, sys
 data = open(sys.argv[1], "rb").read()
@@ -89,7 +99,6 @@ start_main_window "$prog"
 activate "$wid"
 xdotool mousemove --window "$wid" 100 150 click 1  # the board takes the focus
 timeout 5 xdotool windowsize --sync "$wid" 400 400 2>/dev/null || xdotool windowsize "$wid" 400 400
-sleep 0.8
 # Dark pixels in the top-right corner of the window below the menu bar.
 dark_corner() {
   python3 - "$(dirname "$0")/xshot.py" "$wid" <<'PY'
@@ -112,25 +121,23 @@ for y in range(16, 40):
 print(dark)
 PY
 }
+wait_until 50 steady dark_corner || fail "the board does not settle"
 plain=$(dark_corner)
 [ "$plain" -lt 5 ] || fail "the board's corner is dark already ($plain pixels)"
-xdotool key --clearmodifiers ctrl+shift+f
-sleep 1.2
-# Two fills at the same size: the first measures the rate, the second shows it.
-for size in "410 400" "400 400"; do
-  timeout 5 xdotool windowsize --sync "$wid" $size 2>/dev/null || xdotool windowsize "$wid" $size
-  sleep 0.6
-done
 # Waits up to 5 s for the corner's dark pixel count to pass the test "$1" (e.g. "-ge 15").
-wait_corner() {
-  for _ in $(seq 25); do
-    count=$(dark_corner)
-    [ "$count" $1 ] && return 0
-    sleep 0.2
+corner_is() { count=$(dark_corner); [ "$count" $1 ]; }
+wait_corner() { wait_until 25 corner_is "$1"; }
+# The rate shows once a second of fills is measured: the board is filled again (resized to
+# 410 and back to 400 pixels) until a fill at the same size shows it, for up to 20 rounds.
+xdotool key --clearmodifiers ctrl+shift+f
+refill_shows_rate() {
+  local size
+  for size in "410 400" "400 400"; do
+    timeout 5 xdotool windowsize --sync "$wid" $size 2>/dev/null || xdotool windowsize "$wid" $size
   done
-  return 1
+  wait_until 10 corner_is "-ge 15"
 }
-wait_corner "-ge 15" || fail "Ctrl+Shift+F drew no frame rate on the board ($count dark pixels)"
+wait_until 20 refill_shows_rate || fail "Ctrl+Shift+F drew no frame rate on the board ($count dark pixels)"
 with_rate=$count
 xdotool key --clearmodifiers ctrl+shift+f
 wait_corner "-lt 5" || fail "the frame rate stayed after switching it off ($count dark pixels)"
@@ -139,8 +146,10 @@ echo "ok: board frame rate switched on ($with_rate dark pixels) and off ($off)"
 
 # Ctrl+C on the board puts the board's picture (the window less menu and status bar) on the
 # clipboard.
+clipboard_mark
+activate "$wid"
 xdotool key --clearmodifiers ctrl+c
-timeout 5 xclip -o -selection clipboard -t image/png >"$work/board.png" 2>/dev/null || fail "Ctrl+C put no board picture on the clipboard"
+wait_clipboard image/png "$work/board.png" || fail "Ctrl+C put no board picture on the clipboard"
 python3 - "$work/board.png" <<'PY' || fail "the clipboard picture is not the board"
 import struct, sys
 data = open(sys.argv[1], "rb").read()

@@ -12,13 +12,6 @@ prog=${1:?program path}
 
 . "$(dirname "$0")/xsession.sh" language-e2e xdotool python3
 
-# A stand-in for the desktop's opener that records what it was asked to open.
-mkdir -p "$work/bin"
-printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$work/opened.txt" >"$work/bin/xdg-open"
-chmod +x "$work/bin/xdg-open"
-touch "$work/opened.txt"
-export PATH="$work/bin:$PATH"
-
 # Reads the main window's pixels. "look" prints the letters of the menu bar and of the status
 # bar as rows of "#" and "." (the board between them is dealt at random); "menus" prints the centre x of
 # each menu title on the menu bar, found as runs of columns holding text.
@@ -58,17 +51,10 @@ print(" ".join(map(str, runs)))
 PY
 }
 
-# Saves the look in the file $1 once two readings half a second apart agree (the window has
-# finished painting).
+# Saves the look in the file $1 once two readings agree (the window has finished painting).
 save_look() {
-  local prev= cur=
-  for _ in $(seq 30); do
-    cur=$(strips look)
-    [ "$cur" = "$prev" ] && break
-    prev=$cur
-    sleep 0.5
-  done
-  echo "$cur" >"$1"
+  wait_until 50 steady strips look || true  # a window still changing is compared as it is
+  echo "$reading" >"$1"
 }
 
 # The number of pixels in which the looks saved in the files $1 and $2 differ. The soft edges
@@ -89,39 +75,30 @@ expect_look() {
   fail "$2 ($(look_distance "$1" "$work/look-now.txt") pixels)"
 }
 
-# Starts the program with LANG=$1 and waits until its window has settled.
+# Starts the program with LANG=$1, its window active and the mouse away from it.
 start_in() {
   LANG=$1 LC_MESSAGES=$1 start_main_window env -u LC_ALL "$prog"
   activate "$wid"
   xdotool mousemove 1020 760
-  sleep 1
 }
 
 # Starts a game, asks to close and answers the question that must come titled $1 (a regular
 # expression) with Return ("Yes"); the program must end with exit code 0.
 close_during_game() {
   activate "$wid"
-  xdotool key --clearmodifiers ctrl+n
-  sleep 0.5
-  xdotool key --clearmodifiers alt+F4
+  xdotool key --clearmodifiers ctrl+n alt+F4
   dlg=$(find_window "$1" 50)
   [ -n "$dlg" ] || fail "no question titled $1"
   activate "$dlg"
   xdotool key Return
-  for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$app" 2>/dev/null && fail "the program did not end after the question $1"
-  wait "$app"
-  status=$?
-  [ "$status" -eq 0 ] || fail "exit code $status"
+  wait_exit_ok "the question $1"
 }
 
 # Closes the program when no game runs.
 close_idle() {
   activate "$wid"
   xdotool key --clearmodifiers alt+F4
-  for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$app" 2>/dev/null && fail "the program did not end"
-  wait "$app"
+  wait_exit_ok "closing"
 }
 
 # The settings file's place: the user-data folder that a start creates at once (named after
@@ -133,11 +110,8 @@ close_idle() {
 first=$!
 pids+=($first)
 folder=
-for _ in $(seq 150); do
-  folder=$(find "$XDG_CONFIG_HOME" -mindepth 2 -maxdepth 2 -type d | head -n1)
-  [ -n "$folder" ] && break
-  sleep 0.1
-done
+found_folder() { folder=$(find "$XDG_CONFIG_HOME" -mindepth 2 -maxdepth 2 -type d | head -n1); [ -n "$folder" ]; }
+wait_until 150 found_folder
 kill "$first" 2>/dev/null
 wait "$first" 2>/dev/null
 [ -n "$folder" ] || fail "the program made no user-data folder"
@@ -166,28 +140,38 @@ same_look "${looks[German]}" "${looks[Czech]}" && fail "Czech looks like German"
 
 # In German (the last first start was Czech: start afresh), choose Options > Language >
 # English. The "Language" submenu's place in the Options menu depends on the items before
-# it, so the items are tried in turn: a wrong item opens no submenu, and its Right moves on
-# to the Help menu, whose first item asks the opener (recorded); the right one opens the
-# submenu, whose first item is English.
+# it, so the items are tried in turn: Right on a wrong item closes the Options menu and opens
+# the Help menu; on the right one the Options menu stays open and the submenu opens beside
+# it, with English as its first item.
 fresh_settings
 start_in de_DE.UTF-8
 read -r -a menus <<<"$(strips menus)"
 [ "${#menus[@]}" -eq 5 ] || fail "expected 5 menus on the menu bar, found ${#menus[@]}"
+# The program's drop-downs: the one open before Right either is gone (another menu opened)
+# or has a second one beside it (the submenu).
+options_closed() { ! popups | grep -qx "$options"; }
+submenu_opened() { [ "$(popups | wc -l)" -ge 2 ]; }
+right_done() { options_closed || submenu_opened; }
 chosen=
 for k in $(seq 1 10); do
-  before=$(wc -l <"$work/opened.txt")
   activate "$wid"
   xdotool mousemove --window "$wid" "${menus[3]}" 9 click 1
-  sleep 0.4
+  wait_until 50 more_popups_than 0 || fail "a click on the Options title opened no menu"
+  options=$(popups | head -n1)
   for ((i = 0; i < k; i++)); do xdotool key Down; done
   xdotool key Right
-  sleep 0.3
-  xdotool key Return
-  sleep 1
-  if [ "$(wc -l <"$work/opened.txt")" -eq "$before" ]; then chosen=$k; break; fi
-  xdotool key Escape Escape
+  wait_until 50 right_done || fail "Right on item $k of the Options menu did nothing"
+  if submenu_opened && ! options_closed; then
+    xdotool key Return
+    chosen=$k
+    break
+  fi
+  xdotool key Escape
+  wait_until 50 no_popups || xdotool key Escape
+  wait_until 50 no_popups || fail "the menus did not close"
 done
 [ -n "$chosen" ] || fail "no item of the Options menu opened the Language submenu"
+wait_until 50 no_popups || fail "choosing English left a menu open"
 # Windows made from now on are English.
 close_during_game '^Confirmation$'
 grep -q "^Language=English"$'\r'"\?\$" "$ini" || fail "the settings file does not hold Language=English"

@@ -25,18 +25,13 @@ chmod +x "$work/bin/xdg-open"
 settings=$XDG_CONFIG_HOME/VorkleTeam/Vorkle/Vorkle.ini
 xshot=$(dirname "$0")/xshot.py
 
-# The visible top-level windows of the running program other than its main window.
-popups() { xdotool search --onlyvisible --class vorkle 2>/dev/null | grep -vx "$wid"; }
-
-# Waits up to 3 s for a visible drop-down other than $1: its window id.
-next_popup() {
-  local id
-  for _ in $(seq 30); do
-    id=$(popups | grep -vx "${1:-none}" | head -n1)
-    [ -n "$id" ] && ! popups | grep -qx "${1:-none}" && { echo "$id"; return; }
-    sleep 0.1
-  done
+# Whether a drop-down other than $1 shows and $1 is gone: its window id in $id.
+popup_replaced() {
+  id=$(popups | grep -vx "${1:-none}" | head -n1)
+  [ -n "$id" ] && ! popups | grep -qx "${1:-none}"
 }
+# Waits up to 5 s for a visible drop-down other than $1: its window id.
+next_popup() { wait_until 50 popup_replaced "${1:-none}" && echo "$id"; }
 
 # Opens "File" with a click, then moves right N menus, each step once the drop-down before it
 # shows (a key pressed before the menu is open would be lost under load): the drop-down's id.
@@ -49,7 +44,6 @@ open_menu() {
     xdotool key Right
     menu=$(next_popup "$menu")
   done
-  sleep 0.3
   echo "$menu"
 }
 
@@ -66,10 +60,13 @@ menu_shades() {
   local menu
   menu=$(open_menu 4)
   [ -n "$menu" ] || fail "the Help menu did not open"
-  top=$(brightness "$menu" -3 26)
-  bottom=$(brightness "$menu" -3 -3)
-  xdotool key Escape; sleep 0.2; xdotool key Escape; sleep 0.3
+  wait_until 50 steady shades "$menu" || fail "the Help menu did not finish painting"
+  read -r top bottom <<<"$reading"
+  xdotool key Escape Escape
+  wait_until 50 no_popups || fail "Escape did not close the Help menu"
 }
+# The brightness near the top of the drop-down $1 and at its bottom.
+shades() { echo "$(brightness "$1" -3 26) $(brightness "$1" -3 -3)"; }
 
 PATH="$work/bin:$PATH" start_main_window "$prog"
 menu_shades
@@ -84,10 +81,8 @@ view_options_file() {
   xdotool key f
 }
 calls() { [ -f "$work/opened.txt" ] && wc -l <"$work/opened.txt" || echo 0; }
-wait_calls() {
-  for _ in $(seq 100); do [ "$(calls)" -ge "$1" ] && return 0; sleep 0.1; done
-  return 1
-}
+calls_reach() { [ "$(calls)" -ge "$1" ]; }
+wait_calls() { wait_until 100 calls_reach "$1"; }
 
 view_options_file
 wait_calls 1 || fail "View Options File did not call the opener"
@@ -103,24 +98,22 @@ dlg=$(find_window Error 150)
 activate "$dlg"
 xdotool key --clearmodifiers alt+r
 wait_calls 3 || fail "Retry did not open again"
-sleep 0.5
-[ -z "$(find_window Error 5)" ] || fail "a question came after the opener succeeded"
+[ -z "$(find_window Error 10)" ] || fail "a question came after the opener succeeded"
 view_options_file
 dlg=$(find_window Error 150)
 [ -n "$dlg" ] || fail "the second failure brought no question"
 activate "$dlg"
 xdotool key --clearmodifiers alt+i
-sleep 1
-[ "$(calls)" -eq 4 ] || fail "Ignore ran the opener again ($(calls) calls)"
-[ -z "$(find_window Error 5)" ] || fail "Ignore did not close the question"
+wait_until 50 gone Error || fail "Ignore did not close the question"
+# Given a second to call the opener again, which it must not.
+wait_until 10 calls_reach 5 && fail "Ignore ran the opener again ($(calls) calls)"
 kill -0 "$app" 2>/dev/null || fail "the program ended"
 echo "ok: a failing opener asks Retry or Ignore, Retry opens again, Ignore goes on"
 
 # Close, switch the texture off in the settings file, start again.
 activate "$wid"
 xdotool key --clearmodifiers alt+F4
-for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app" 2>/dev/null && fail "the program did not close"
+wait_exit_ok "closing"
 python3 - "$settings" <<'PY'
 import sys
 path = sys.argv[1]

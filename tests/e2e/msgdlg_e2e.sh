@@ -12,11 +12,9 @@ prog=${1:?program path}
 
 start_main_window "$prog"
 activate "$wid"
-sleep 0.5
 # The mouse rests outside every window, so only the timer can close the question.
 xdotool mousemove 1020 760
 xdotool key --clearmodifiers ctrl+n
-sleep 0.5
 
 # Asks to close and waits for the question; prints its window id.
 ask_close() {
@@ -41,8 +39,7 @@ case "$actions" in *MAXIMIZE*) fail "the question can be maximised: $actions" ;;
 echo "ok: titled \"$title\", a dialog frame with the close button and no minimise or maximise button"
 activate "$dlg"
 xdotool key Escape
-sleep 0.5
-[ -z "$(find_window Confirmation 1)" ] || fail "Escape did not answer the question"
+wait_until 50 gone Confirmation || fail "Escape did not answer the question"
 kill -0 "$app" 2>/dev/null || fail "the program ended on \"No\""
 [ -n "$(find_window Vorkle 10)" ] || fail "the window closed on \"No\""
 echo "ok: \"&No\" keeps the window"
@@ -50,10 +47,10 @@ echo "ok: \"&No\" keeps the window"
 dlg=$(ask_close)
 [ -n "$dlg" ] || fail "the second close did not ask"
 xdotool mousemove 1020 760
+# 13 s of the question's 15: this wait measures its time.
 sleep 13
 [ -n "$(find_window Confirmation 1)" ] || fail "the question closed before its 15 s"
-sleep 5
-[ -z "$(find_window Confirmation 1)" ] || fail "the question did not close itself after 15 s"
+wait_until 80 gone Confirmation || fail "the question did not close itself after 15 s"
 [ -n "$(find_window Vorkle 10)" ] || fail "the window closed when the question closed itself"
 echo "ok: the question closes itself after 15 s and the window stays"
 
@@ -61,17 +58,12 @@ dlg=$(ask_close)
 [ -n "$dlg" ] || fail "the third close did not ask"
 activate "$dlg"
 xdotool key Return
-for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 # An earlier question closed without an answer follows the answered one: answer it too.
-if kill -0 "$app" 2>/dev/null; then
+if ! wait_until 100 app_ended; then
   dlg=$(find_window Confirmation 10)
   [ -n "$dlg" ] || fail "\"&Yes\" did not close the window"
   activate "$dlg"
   xdotool key Return
-  for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 fi
-kill -0 "$app" 2>/dev/null && fail "the program did not end on \"Yes\""
-wait "$app"
-status=$?
-[ "$status" -eq 0 ] || fail "exit code $status"
+wait_exit_ok "\"&Yes\""
 echo "ok: \"&Yes\" closes the program with exit code 0"

@@ -22,36 +22,23 @@ panel0() { python3 "$xshot" "$wid" 0 -14 120 -2 | cut -d' ' -f1; }
 panel1() { python3 "$xshot" "$wid" 128 -14 250 -2 | cut -d' ' -f1; }
 whole() { python3 "$xshot" "$wid" | cut -d' ' -f1; }
 
+# Whether $1 (a command) prints $2; whether it prints anything but $2.
+prints() { [ "$($1)" = "$2" ]; }
+differs() { [ "$($1)" != "$2" ]; }
 # Waits up to 5 s for $1 (a command) to print $2.
-wait_for() {
-  for _ in $(seq 50); do [ "$($1)" = "$2" ] && return 0; sleep 0.1; done
-  return 1
-}
-
-# Chooses item N (1-based) of the "Options" menu (fourth on the menu bar) by keyboard.
-options_item() {
-  activate "$wid"
-  xdotool mousemove --window "$wid" 12 10 click 1
-  sleep 0.4
-  xdotool key Right; sleep 0.2; xdotool key Right; sleep 0.2; xdotool key Right; sleep 0.3
-  for ((k = 1; k < $1; k++)); do xdotool key Down; sleep 0.1; done
-  xdotool key Return
-}
+wait_for() { wait_until 50 prints "$1" "$2"; }
 
 # Waits for the dialog titled $1 and gives it the focus; its id in $dlg.
 dialog() {
   dlg=$(find_window "$1" 50)
   [ -n "$dlg" ] || fail "no dialog \"$1\" appeared"
   activate "$dlg"
-  sleep 0.3
 }
 
 close_program() {
   activate "$wid"
   xdotool key --clearmodifiers alt+F4
-  for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$app" 2>/dev/null && fail "the window did not close"
-  wait "$app" || fail "exit code $?"
+  wait_exit_ok "closing"
 }
 
 # --- The run with 1:30 and the Masters cubes stored: the status texts to compare with. Window
@@ -61,7 +48,7 @@ plain='[Global Options]\r\nWindowBackgroundTexture=0\r\n'
 printf "\xef\xbb\xbf\r\n$plain[Vorkle Options]\r\nGameTime=90000\r\nCubesFileName=%s\r\n" "$masters" >"$settings"
 start_main_window "$prog"
 activate "$wid"
-sleep 0.5
+wait_until 50 steady whole || fail "the window did not finish painting"
 want0=$(panel0)
 want1=$(panel1)
 close_program
@@ -70,12 +57,12 @@ close_program
 printf "\xef\xbb\xbf\r\n$plain" >"$settings"
 start_main_window "$prog"
 activate "$wid"
-sleep 0.5
+wait_until 50 steady whole || fail "the window did not finish painting"
 [ "$(panel0)" != "$want0" ] || fail "the default game time shows as 1:30"
 [ "$(panel1)" != "$want1" ] || fail "the default cubes show as the Masters cubes"
 
 for typed in 1:30 2*45; do
-  options_item 3
+  menu_keys o t
   dialog "Game Time"
   xdotool key ctrl+a
   xdotool type --delay 30 "$typed"
@@ -83,13 +70,12 @@ for typed in 1:30 2*45; do
   wait_for panel0 "$want0" || fail "Game Time \"$typed\" did not show 1:30 in the status bar"
   echo "ok: game time \"$typed\" shows 1:30"
 done
-options_item 3
+menu_keys o t
 dialog "Game Time"
 xdotool key ctrl+a
 xdotool type --delay 30 "abc"
 xdotool key Return
-sleep 0.5
-[ -z "$(find_window 'Game Time' 1)" ] || fail "Return did not close the time dialog"
+wait_until 50 gone "Game Time" || fail "Return did not close the time dialog"
 [ "$(panel0)" = "$want0" ] || fail "\"abc\" lost the game time"
 echo "ok: \"abc\" keeps 1:30"
 
@@ -101,7 +87,7 @@ activate "$wid"
 wait_for panel0 "$want0" || fail "the next start does not show the game time 1:30"
 echo "ok: 1:30 kept for the next start"
 
-options_item 2
+menu_keys o c
 dialog "Cubes File Name"
 xdotool key ctrl+a
 xdotool type --delay 20 "$masters"
@@ -114,29 +100,26 @@ before1=$(panel1)
 activate "$wid"
 xdotool key --clearmodifiers ctrl+F12
 dialog "Vorkle Settings"
-xdotool key alt+t
-sleep 0.2
-xdotool key End
-sleep 0.3
-xdotool key alt+a
-for _ in $(seq 50); do [ "$(panel1)" != "$before1" ] && break; sleep 0.1; done
-[ "$(panel1)" != "$before1" ] || fail "Apply of the template Masters did not change the board"
+xdotool key alt+t End alt+a
+wait_until 50 differs panel1 "$before1" || fail "Apply of the template Masters did not change the board"
 xdotool key Escape
-sleep 0.5
-[ -z "$(find_window "Vorkle Settings" 1)" ] || fail "Escape did not close the options dialog"
+wait_until 50 gone "Vorkle Settings" || fail "Escape did not close the options dialog"
 after1=$(panel1)
 [ "$after1" != "$before1" ] || fail "Cancel after Apply undid the board"
 echo "ok: template Masters applied, Cancel keeps it"
 
-# OK with nothing changed changes nothing: not even a new deal.
-sleep 0.5
-board=$(whole)
+# OK with nothing changed changes nothing: not even a new deal (the window is watched for a
+# second after the dialog closed: this wait measures that nothing comes).
 activate "$wid"
+wait_until 50 steady whole || fail "the window did not finish painting"
+board=$(whole)
 xdotool key --clearmodifiers ctrl+F12
 dialog "Vorkle Settings"
 xdotool key Return
+wait_until 50 gone "Vorkle Settings" || fail "Return did not close the options dialog"
+activate "$wid"
+wait_until 50 steady whole
 sleep 1
-[ -z "$(find_window "Vorkle Settings" 1)" ] || fail "Return did not close the options dialog"
 [ "$(whole)" = "$board" ] || fail "OK with nothing changed changed the window"
 echo "ok: OK with nothing changed changes nothing"
 

@@ -15,17 +15,10 @@ close_program() {
   main=$(find_window Vorkle 150)
   [ -n "$main" ] || fail "no main window ($1)"
   # The splash window (titled with name and version) lies above the main window for a while.
-  for _ in $(seq 150); do
-    [ -z "$(xdotool search --onlyvisible --name '^Vorkle [0-9]' 2>/dev/null)" ] && break
-    sleep 0.1
-  done
+  wait_until 150 splash_gone
   activate "$main"
   xdotool key --clearmodifiers alt+F4
-  for _ in $(seq 200); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$app" 2>/dev/null && fail "the program did not end when its window closed ($1)"
-  wait "$app"
-  local status=$?
-  [ "$status" -eq 0 ] || fail "the program ended with exit code $status ($1)"
+  wait_exit_ok "$1"
 }
 
 # Answers the message dialog titled $1 with key $2; fails when it does not appear ($3: the run).

@@ -10,7 +10,7 @@ set -u
 prog=${1:?program path}
 probe=${2:?session probe path}
 
-. "$(dirname "$0")/xsession.sh" session-e2e xdotool
+. "$(dirname "$0")/xsession.sh" session-e2e xdotool python3
 
 data=$XDG_CONFIG_HOME/VorkleTeam/Vorkle
 ini=$data/Vorkle.ini
@@ -43,9 +43,7 @@ wait_session() {
 start_session
 start_main_window "$prog"
 wait_session registered 1
-activate "$wid"
-xdotool key --clearmodifiers ctrl+n
-sleep 1
+start_game
 rm -f "$ini"
 echo checkpoint >&3
 wait_session "saved 1" 1

@@ -31,13 +31,10 @@ wid=$(find_window Vorkle 150)
 [ -n "$wid" ] || fail "no main window after the answers"
 echo "ok: one question and one warning, then the main window"
 
-# Nothing more is asked while the program runs and works.
+# Nothing more is asked while the program runs and works (given 3 s to ask, which it must not).
 activate "$wid"
-xdotool key --clearmodifiers ctrl+n
-sleep 2
-xdotool key --clearmodifiers ctrl+n
-sleep 1
-[ -z "$(find_window Error 20)" ] || fail "the question came again"
+xdotool key --clearmodifiers ctrl+n ctrl+n
+[ -z "$(find_window Error 30)" ] || fail "the question came again"
 [ -z "$(find_window Warning 1)" ] || fail "the warning came again"
 echo "ok: asked once only"
 

@@ -14,35 +14,29 @@ list=/usr/share/dict/american-english
 
 start_main_window "$prog"
 activate "$wid"
-sleep 0.5
+words_gone() { gone 'Words on the Board'; }
 
-# While a game runs the command is off.
-xdotool key --clearmodifiers ctrl+n
-sleep 0.5
-xdotool key --clearmodifiers ctrl+l
+# While a game runs the command is off (given 1.5 s to show, which it must not).
+xdotool key --clearmodifiers ctrl+n ctrl+l
 [ -z "$(find_window 'Words on the Board' 15)" ] || fail "Show Words opened during a game"
-xdotool key --clearmodifiers alt+f
-sleep 0.3
-xdotool key a
-sleep 0.5
+menu_keys f a
+wait_until 50 no_popups || fail "Abort Game left a window open"
 echo "ok: no words during a game"
 
 # The board as text (Edit > Copy Board as Text), then the words of the board.
-xdotool key --clearmodifiers alt+e
-sleep 0.3
-xdotool key t
-sleep 0.3
-timeout 5 xclip -o -selection clipboard -t UTF8_STRING >"$work/board.txt" 2>/dev/null || fail "no board text on the clipboard"
+clipboard_mark
+menu_keys e t
+wait_clipboard UTF8_STRING "$work/board.txt" || fail "no board text on the clipboard"
+activate "$wid"
 xdotool key --clearmodifiers ctrl+l
 dlg=$(find_window 'Words on the Board' 100)
 [ -n "$dlg" ] || fail "Ctrl+L did not show the words after the game"
+clipboard_mark
 activate "$dlg"
 xdotool key --clearmodifiers alt+c
-sleep 0.3
-timeout 5 xclip -o -selection clipboard -t UTF8_STRING >"$work/words.txt" 2>/dev/null || fail "no words on the clipboard"
+wait_clipboard UTF8_STRING "$work/words.txt" || fail "no words on the clipboard"
 xdotool key Return
-for _ in $(seq 50); do [ -z "$(find_window 'Words on the Board' 1)" ] && break; sleep 0.1; done
-[ -z "$(find_window 'Words on the Board' 1)" ] || fail "the words dialog did not close"
+wait_until 50 words_gone || fail "the words dialog did not close"
 
 python3 - "$work/board.txt" "$work/words.txt" "$list" <<'PY' || fail "the copied words do not match the board"
 import sys

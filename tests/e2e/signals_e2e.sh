@@ -7,7 +7,7 @@
 set -u
 prog=${1:?program path}
 
-. "$(dirname "$0")/xsession.sh" signals-e2e xdotool
+. "$(dirname "$0")/xsession.sh" signals-e2e xdotool python3
 
 ini=$XDG_CONFIG_HOME/VorkleTeam/Vorkle/Vorkle.ini
 mkdir -p "$(dirname "$ini")"  # not a first run: no first-run dialog
@@ -22,9 +22,7 @@ ends_cleanly() {
 for sig in TERM INT HUP; do
   rm -f "$ini"
   start_main_window "$prog"
-  activate "$wid"
-  xdotool key --clearmodifiers ctrl+n
-  sleep 1
+  start_game
   ends_cleanly "$sig"
   echo "ok: SIG$sig during a game ends with exit code 0 and saved settings"
 done
@@ -33,9 +31,7 @@ done
 rm -f "$ini"
 start_main_window "$prog"
 activate "$wid"
-xdotool key --clearmodifiers ctrl+n
-sleep 0.5
-xdotool key --clearmodifiers alt+F4
+xdotool key --clearmodifiers ctrl+n alt+F4
 [ -n "$(find_window Confirmation 50)" ] || fail "closing during a game did not ask"
 ends_cleanly TERM
 echo "ok: SIGTERM while \"Abort Game?\" is open ends with exit code 0 and saved settings"

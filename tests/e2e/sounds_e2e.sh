@@ -33,7 +33,6 @@ write_ini() {
 play_one_game() {
   start_main_window "$prog"
   activate "$wid"
-  sleep 0.5
   rm -f "$work/first_sound" "$work/at" "$work/ready"
   python3 - "$SDL_DISKAUDIOFILE" "$work/at" "$work/ready" <<'PY' &
 import sys, time
@@ -50,7 +49,7 @@ while time.time() < deadline:
 PY
   poller=$!
   pids+=($poller)
-  for _ in $(seq 100); do [ -e "$work/ready" ] && break; sleep 0.1; done
+  wait_until 100 test -e "$work/ready" || fail "the sound watcher did not start"
   local t0
   t0=$(date +%s.%N)
   xdotool key --clearmodifiers ctrl+n
@@ -61,11 +60,7 @@ PY
 close_program() {
   activate "$wid"
   xdotool key --clearmodifiers alt+F4
-  for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$app" 2>/dev/null && fail "the window did not close"
-  wait "$app"
-  status=$?
-  [ "$status" -eq 0 ] || fail "exit code $status"
+  wait_exit_ok "closing"
 }
 
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio1.raw
@@ -95,28 +90,23 @@ print("  sweep of %d samples at frame %d, %d silent frames after it" % (len(s), 
 PY
 echo "ok: \"Game Over\" reached the driver once, $(cat "$work/first_sound") s after the start"
 
-# "Sounds..." (third item from the end of "Options", the fourth menu): "Game Over" (third row)
-# disabled through the list's pop-up menu (its third item), then "&OK".
+# "Sou&nds..." of "Options": "Game Over" (third row) disabled through the list's pop-up menu
+# (its third item), then "&OK".
 export SDL_DISKAUDIOFILE=$work/audio2.raw
 start_main_window "$prog"
-activate "$wid"
-xdotool mousemove --window "$wid" 12 10 click 1
-sleep 0.4
-for _ in 1 2 3; do xdotool key Right; sleep 0.2; done
-for _ in 1 2 3; do xdotool key Up; sleep 0.1; done
-xdotool key Return
+menu_keys o n
 dlg=$(find_window Sounds 100)
 [ -n "$dlg" ] || fail "\"Sounds...\" did not open the dialog"
 activate "$dlg"
-for _ in 1 2; do xdotool key Down; sleep 0.1; done
-xdotool key Menu
-sleep 0.4
-for _ in 1 2 3; do xdotool key Down; sleep 0.1; done
-xdotool key Return
-sleep 0.3
+xdotool key Down Down Menu
+# The pop-up menu is a drop-down beside the dialog.
+menu_open() { [ "$(popups | wc -l)" -ge 2 ]; }
+menu_closed() { ! menu_open; }
+wait_until 50 menu_open || fail "the Menu key opened no pop-up menu in the Sounds dialog"
+xdotool key Down Down Down Return
+wait_until 50 menu_closed || fail "the pop-up menu did not close"
 xdotool key --clearmodifiers alt+o
-for _ in $(seq 50); do [ -z "$(find_window Sounds 1)" ] && break; sleep 0.1; done
-[ -z "$(find_window Sounds 1)" ] || fail "\"&OK\" did not close the dialog"
+wait_until 50 gone Sounds || fail "\"&OK\" did not close the dialog"
 close_program
 tr -d '\r' <"$ini" | grep -qxF 'Game Over Enabled=0' || fail "the dialog's change is not in the settings file"
 [ ! -e "$SDL_DISKAUDIOFILE" ] || fail "the dialog opened the audio device"

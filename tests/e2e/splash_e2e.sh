@@ -20,8 +20,7 @@ watched_start() {
   python3 "$watcher" "$seconds" $options >"$work/splash.txt" 2>&1 &
   local watch=$!
   pids+=($watch)
-  for _ in $(seq 300); do grep -q '^ready' "$work/splash.txt" && break; sleep 0.1; done
-  grep -q '^ready' "$work/splash.txt" || fail "the splash watcher did not start: $(cat "$work/splash.txt")"
+  wait_until 300 grep -q '^ready' "$work/splash.txt" || fail "the splash watcher did not start: $(cat "$work/splash.txt")"
   "$prog" "$@" >"$work/program.log" 2>&1 &
   app=$!
   pids+=($app)
@@ -40,11 +39,7 @@ close_program() {
   [ -n "$wid" ] || fail "no main window to close"
   activate "$wid"
   xdotool key --clearmodifiers alt+F4
-  for _ in $(seq 200); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$app" 2>/dev/null && fail "the program did not end when its window closed"
-  wait "$app"
-  local status=$?
-  [ "$status" -eq 0 ] || fail "exit code $status"
+  wait_exit_ok "closing"
 }
 
 # 1. A normal start: shown, painted, at least 2 s unchanged, a stepwise fade, closed.

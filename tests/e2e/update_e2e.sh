@@ -26,8 +26,7 @@ mkdir -p "$srv"
 echo ok >"$srv/mode"
 python3 "$(dirname "$0")/update_server.py" "$srv" 2>"$work/server.log" &
 pids+=($!)
-for _ in $(seq 100); do [ -s "$srv/port" ] && break; sleep 0.1; done
-[ -s "$srv/port" ] || fail "the test server did not start"
+wait_until 100 test -s "$srv/port" || fail "the test server did not start"
 export http_proxy=http://127.0.0.1:$(cat "$srv/port") no_proxy= NO_PROXY=
 
 # A fake desktop opener records what the program asks it to open.
@@ -72,14 +71,13 @@ expect_question() {
 
 requests_before=$(wc -l <"$srv/requests" 2>/dev/null || echo 0)
 expect_question 1.1.47.22 Escape
-sleep 1
 [ ! -e "$work/opened" ] || fail "No opened something: $(cat "$work/opened")"
 [ "$(wc -l <"$srv/requests")" -gt "$requests_before" ] || fail "the server got no request"
 grep -qx /version.txt "$srv/requests" || fail "the request was not for /version.txt"
 echo "ok: a newer build number asks, No does nothing"
 
 expect_question 1.2 Return
-for _ in $(seq 100); do [ -s "$work/opened" ] && break; sleep 0.1; done
+wait_until 100 test -s "$work/opened"
 [ "$(cat "$work/opened" 2>/dev/null)" = http://update.vorkle.test/Vorkle.zip ] || fail "Yes opened '$(cat "$work/opened" 2>/dev/null)'"
 echo "ok: a newer two-part version asks, Yes opens the archive address"
 

@@ -28,14 +28,14 @@ ini_dir=$XDG_CONFIG_HOME/VorkleTeam/Vorkle
 mkdir -p "$ini_dir"
 
 # Plays one game of 40 s with the first warning at $1 ms left and waits until the driver's
-# output $2 holds $3 sounds (bursts apart by half a second of silence), at most 120 s.
+# output $2 holds $3 sounds (bursts apart by half a second of silence) and half a second of
+# silence after the last (it has been written whole), at most 120 s.
 play_game() {
   printf '\xef\xbb\xbf\r\n[Vorkle Options]\r\nGameTime=40000\r\n[Play Options]\r\nFirstWarning=%s\r\n[Sounds]\r\nGame Over=%s\r\nTime Warning=%s\r\n' \
     "$1" "$work/falling.wav" "$work/rising.wav" >"$ini_dir/Vorkle.ini"
   export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$2
   start_main_window "$prog"
   activate "$wid"
-  sleep 0.5
   xdotool key --clearmodifiers ctrl+n
   # The clock runs while the window is active: 40 s, with generous room for a loaded machine.
   python3 - "$2" "$3" <<'PY' || fail "the game with the warning at $1 ms did not give $3 sounds within 120 s"
@@ -43,16 +43,15 @@ import os, re, sys, time
 deadline = time.time() + 120
 silence = re.compile(rb"(?:\x00\x00\x00\x00){22050,}")
 while time.time() < deadline:
-    time.sleep(0.5)
+    time.sleep(0.2)
     if not os.path.exists(sys.argv[1]):
         continue
-    raw = open(sys.argv[1], "rb").read()
-    bursts = [part for part in silence.split(raw) if part.strip(b"\x00")]
-    if len(bursts) >= int(sys.argv[2]):
+    parts = silence.split(open(sys.argv[1], "rb").read())
+    bursts = [part for part in parts if part.strip(b"\x00")]
+    if len(bursts) >= int(sys.argv[2]) and not parts[-1].strip(b"\x00"):
         sys.exit(0)
 sys.exit(1)
 PY
-  sleep 1
   activate "$wid"
   xdotool key --clearmodifiers alt+F4
   wait_exit_ok "warning at $1"

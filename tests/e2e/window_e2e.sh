@@ -15,54 +15,43 @@ chmod +x "$work/bin/xdg-open"
 PATH="$work/bin:$PATH" start_main_window "$prog"
 echo "window $wid on $DISPLAY"
 activate "$wid"
-sleep 0.5
 
 # Hash of the window's pixels, and one pixel as "rrggbb WxH" (read from the X server).
 xshot=$(dirname "$0")/xshot.py
 shot() { python3 "$xshot" "$wid" | cut -d' ' -f1; }
 pixel() { python3 "$xshot" "$wid" "$1" "$2"; }
+# Whether the window's pixels differ from the hash $1 (the new hash in $now).
+shot_differs() { now=$(shot); [ "$now" != "$1" ]; }
 
-# The idle board does not change; after Ctrl+N the veil goes and the countdown runs.
-idle1=$(shot); sleep 1.2; idle2=$(shot)
-[ "$idle1" = "$idle2" ] || fail "the window changed while no game runs"
+# The idle board does not change (watched for 1.2 s: this wait measures time); after Ctrl+N
+# the veil goes and the countdown runs.
+wait_until 50 steady shot || fail "the window does not settle"
+idle=$(shot)
+sleep 1.2
+[ "$(shot)" = "$idle" ] || fail "the window changed while no game runs"
 xdotool key --clearmodifiers ctrl+n
-sleep 0.8; run1=$(shot); sleep 1.3; run2=$(shot)
-[ "$run1" != "$idle2" ] || fail "Ctrl+N changed nothing on the screen"
-[ "$run2" != "$run1" ] || fail "the countdown does not run"
+wait_until 50 shot_differs "$idle" || fail "Ctrl+N changed nothing on the screen"
+run1=$now
+wait_until 50 shot_differs "$run1" || fail "the countdown does not run"
 echo "ok: board shown, countdown runs"
 
-# Opens a top-level menu by clicking at X on the menu bar and chooses its N-th item.
-choose() {
-  xdotool mousemove --window "$wid" "$1" 10 click 1
-  sleep 0.4
-  for ((k = 0; k < $2; k++)); do xdotool key Down; done
-  xdotool key Return
-  sleep 0.4
-}
-board_text_ok() {
-  timeout 5 xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null >"$work/board.txt" || return 1
-  python3 - "$work/board.txt" <<'PY'
+# "Edit > Copy Board as Text" and "Edit > Copy Board as Image" by their access keys.
+clipboard_mark
+menu_keys e t
+wait_clipboard UTF8_STRING "$work/board.txt" || fail "Copy Board as Text put no text on the clipboard"
+python3 - "$work/board.txt" <<'PY' || fail "Copy Board as Text did not give 4 lines of 4 tab-separated texts"
 import sys
 text = open(sys.argv[1], "rb").read().decode("utf-8")
 lines = text.split("\n")
 ok = text.endswith("\n") and len(lines) == 5 and all(len(l.split("\t")) == 4 and all(l.split("\t")) for l in lines[:4])
 sys.exit(0 if ok else 1)
 PY
-}
-
-# "Edit" is the second item of the menu bar; find it by trying positions after "File".
-edit_x=
-for x in 50 44 56 62 40 68; do
-  choose "$x" 1
-  if board_text_ok; then edit_x=$x; break; fi
-  xdotool key Escape; sleep 0.2
-done
-[ -n "$edit_x" ] || fail "Copy Board as Text did not give 4 lines of 4 tab-separated texts"
 echo "ok: board text on the clipboard"
 sed 's/^/  /' "$work/board.txt"
 
-choose "$edit_x" 2
-timeout 5 xclip -o -selection clipboard -t image/png >"$work/board.png" 2>/dev/null || fail "no picture on the clipboard"
+clipboard_mark
+menu_keys e i
+wait_clipboard image/png "$work/board.png" || fail "no picture on the clipboard"
 python3 - "$work/board.png" <<'PY' || fail "the clipboard picture is not a PNG of the board"
 import struct, sys
 data = open(sys.argv[1], "rb").read()
@@ -75,7 +64,7 @@ echo "ok: board picture on the clipboard"
 
 # "Manual" (F1) opens the manual beside the program through the desktop's opener.
 xdotool key --clearmodifiers F1
-for _ in $(seq 50); do [ -s "$work/opened.txt" ] && break; sleep 0.1; done
+wait_until 50 test -s "$work/opened.txt"
 manual="file://$(cd "$(dirname "$prog")" && pwd -P)/ReadMe/index.html"
 grep -qxF "$manual" "$work/opened.txt" 2>/dev/null || fail "F1 did not open $manual"
 [ -s "$(dirname "$prog")/ReadMe/index.html" ] || fail "no manual beside the program"
@@ -83,21 +72,18 @@ echo "ok: manual opened ($(head -n1 "$work/opened.txt"))"
 
 # A larger window is drawn to its new corner.
 timeout 5 xdotool windowsize --sync "$wid" 420 460 2>/dev/null || xdotool windowsize "$wid" 420 460
-sleep 1
-read -r colour size < <(pixel -10 -40)
+resized() { read -r colour size < <(pixel -10 -40); [[ "$size" == 420x* ]] && [ "$colour" != "000000" ]; }
+wait_until 50 resized
 case "$size" in 420x*) ;; *) fail "the window was not resized (size $size)" ;; esac
 [ "$colour" != "000000" ] || fail "the resized area was not drawn"
 echo "ok: resize redraws ($size, corner $colour)"
 
-# End the game (File, second item), then close the window: exit code 0 and the settings.
-choose 15 2
-sleep 0.3
+# End the game ("File > Abort Game"), then close the window: no question, exit code 0 and
+# the settings.
+menu_keys f a
+wait_until 50 no_popups || fail "Abort Game left a window open"
 xdotool key --clearmodifiers alt+F4
-for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app" 2>/dev/null; then fail "the window did not close"; fi
-wait "$app"
-status=$?
-[ "$status" -eq 0 ] || fail "exit code $status"
+wait_exit_ok "closing"
 ini=$XDG_CONFIG_HOME/VorkleTeam/Vorkle/Vorkle.ini
 [ -f "$ini" ] || ini=$(dirname "$prog")/Vorkle.ini
 [ -f "$ini" ] || fail "no settings file"

@@ -1,8 +1,6 @@
 // The board picture, checked pixel by pixel: tile bounds, bevels, cube numbers, letters, veil.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +12,7 @@
 #include "graphics/uDrawText.h"
 #include "graphics/uEffects.h"
 #include "numbers/uOutputFormat.h"
+#include "tests/platform/test_AppLoopKit.h"
 
 namespace {
 
@@ -27,16 +26,7 @@ uint32_t PixelOf(TColor C) {
 
 class BoardRenderTest : public testing::Test {
  protected:
-  // The GUI application lives for this suite's run only; other suites make their own.
-  static void SetUpTestSuite() {
-    if (QCoreApplication::instance() != nullptr) return;
-    static int Argc = 1;
-    static char Name[] = "game_tests";
-    static char* Argv[] = {Name, nullptr};
-    App = std::make_unique<QGuiApplication>(Argc, Argv);
-  }
-  static void TearDownTestSuite() { App.reset(); }
-  static std::unique_ptr<QGuiApplication> App;
+  static void SetUpTestSuite() { EnsureTestApplication(); }
 
   void SetUp() override {
     SetLocaleFormats(TLocaleFormats());
@@ -106,8 +96,6 @@ class BoardRenderTest : public testing::Test {
   TBoardScene Scene;
 };
 
-std::unique_ptr<QGuiApplication> BoardRenderTest::App;
-
 TEST(BoardGeometry, SquareSizeAreaAndTiles) {
   const struct {
     int32_t W, H, BW, BH;
@@ -136,9 +124,26 @@ TEST(BoardGeometry, SquareSizeAreaAndTiles) {
   EXPECT_EQ(BoardGeometry(10, 7, 3, 2, false).Tile(1, 0), (TRect{3, 0, 6, 3}));
 }
 
-TEST(BoardGeometry, BevelGrowsWithTheSquare) {
-  for (int32_t S = 1; S <= 64; ++S)
-    EXPECT_EQ(BoardGeometry(S, S, 1, 1, true).Bevel, S < 16 ? 1 : S / 8) << S;
+// The drawn bevel: one pixel on squares under 16 pixels, an eighth of the square from there.
+TEST_F(BoardRenderTest, BevelGrowsWithTheSquare) {
+  struct Case {
+    int32_t Square, Bevel;
+  };
+  const Case Cases[] = {
+      {4, 1}, {15, 1},            // small squares keep a bevel of one pixel
+      {16, 2}, {23, 2}, {24, 3},  // from 16 pixels on, an eighth (rounded down)
+      {40, 5}, {64, 8}, {200, 25},
+  };
+  MakeBoard(1, 1, "");
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Square);
+    TDBitmap B, Back;
+    Draw(B, C.Square, C.Square);
+    Background(Back, C.Square, C.Square);
+    const std::string Middle = Row(B, Back, C.Square / 2);
+    EXPECT_EQ(Middle, std::string(C.Bevel, 'L') + std::string(C.Square - 2 * C.Bevel, 'C') + std::string(C.Bevel, 'D'));
+    EXPECT_EQ(Column(B, Back, C.Square / 2).substr(0, C.Bevel + 1), std::string(C.Bevel, 'L') + "C");
+  }
 }
 
 TEST_F(BoardRenderTest, TilesKeepingTheAspectRatio) {

@@ -78,42 +78,9 @@ class GameTest : public filetest::TFileTest {
   TVorkleGame Game{Host};
 };
 
-TEST_F(GameTest, DescriptorsAndTemplatesOfBothGroups) {
-  struct Case {
-    const TOption* Option;
-    const char* Key;
-    TVisualStyle Typ;
-    int32_t Default, Minimum, Maximum;
-    const char* DefaultStr;
-  };
-  const std::vector<Case> Cases = {
-      {&Game.GameOptions[voGameTime], "GameTime", vsTime, 180000, 0, 86399999, ""},
-      {&Game.GameOptions[voCubesFileName], "CubesFileName", vsFilename, 0, 0, 0, "Cubes\\English 1986 (easy).csv"},
-      {&Game.GameOptions[voWidth], "Width", vsSpin, 4, 1, 64, ""},
-      {&Game.GameOptions[voHeight], "Height", vsSpin, 4, 1, 64, ""},
-      {&Game.GUIOptions[goBackground], "Background", vsColor, clAppWorkSpace, INT32_MIN, INT32_MAX, ""},
-      {&Game.GUIOptions[goCubeBackground], "CubeBackground", vsColor, clWindow, INT32_MIN, INT32_MAX, ""},
-      {&Game.GUIOptions[goCubeText], "CubeText", vsColor, clWindowText, INT32_MIN, INT32_MAX, ""},
-      {&Game.GUIOptions[goKeepAspectRatio], "KeepAspectRatio", vsCheck, 1, 0, 0, ""},
-      {&Game.GUIOptions[goShowCubeId], "ShowCubeId", vsCheck, 0, 0, 0, ""},
-      {&Game.GUIOptions[goDelayedDisplay], "DelayedDisplay", vsCheck, 1, 0, 0, ""},
-      {&Game.PlayOptions[poFirstWarning], "FirstWarning", vsTime, 0, 0, 86399999, ""},
-      {&Game.PlayOptions[poSecondWarning], "SecondWarning", vsTime, 0, 0, 86399999, ""},
-      {&Game.PlayOptions[poUnderlineMWZ], "UnderlineMWZ", vsCheck, 0, 0, 0, ""},
-      {&Game.PlayOptions[poWordList], "WordList", vsFilename, 0, 0, 0, ""},
-      {&Game.PlayOptions[poTypeWords], "TypeWords", vsCheck, 1, 0, 0, ""},
-  };
-  for (size_t i = 0; i < Cases.size(); ++i) {
-    const Case& c = Cases[i];
-    EXPECT_EQ(c.Option->Name, c.Key) << i;
-    EXPECT_EQ(c.Option->Typ, c.Typ) << i;
-    EXPECT_EQ(c.Option->Default, c.Default) << i;
-    EXPECT_EQ(c.Option->Minimum, c.Minimum) << i;
-    EXPECT_EQ(c.Option->Maximum, c.Maximum) << i;
-    EXPECT_EQ(c.Option->DefaultStr, c.DefaultStr) << i;
-    EXPECT_EQ(c.Option->Reserved, (std::array<uint8_t, 3>{})) << i;
-  }
-  // The values start as a load from empty settings gives them.
+// A new game holds the values a load from empty settings gives, and offers the templates of
+// both option groups.
+TEST_F(GameTest, FreshValuesAndTemplatesOfBothGroups) {
   TRecordingHost FreshHost;
   const TVorkleGame Fresh(FreshHost);
   EXPECT_EQ(Fresh.GameParams[voGameTime].Num, 180000);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QThread>
 #include <QClipboard>
 #include <QImage>
@@ -13,6 +12,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <deque>
@@ -43,6 +43,7 @@
 #include "settings/uDIniFile.h"
 #include "shell/uCommon.h"
 #include "tests/files/FileTestKit.h"
+#include "tests/platform/test_AppLoopKit.h"
 
 namespace {
 
@@ -72,12 +73,8 @@ bool HasLine(const std::vector<std::string>& Lines, const std::string& Line) {
 class MainTest : public filetest::TFileTest {
  protected:
   static void SetUpTestSuite() {
-    static int Argc = 1;
-    static char Name[] = "game_tests";
-    static char* Argv[] = {Name, nullptr};
-    if (QCoreApplication::instance() == nullptr) App = std::make_unique<QApplication>(Argc, Argv);
+    EnsureTestApplication();
   }
-  static void TearDownTestSuite() { App.reset(); }
 
   void SetUp() override {
     TFileTest::SetUp();
@@ -120,14 +117,11 @@ class MainTest : public filetest::TFileTest {
 
   QAction* Item(const char* Name) { return Main->findChild<QAction*>(Name); }
 
-  static std::unique_ptr<QApplication> App;
   std::string CubeFile;
   std::string IniName;
   std::unique_ptr<TDIniFile> Ini;
   std::unique_ptr<TfMain> Main;
 };
-
-std::unique_ptr<QApplication> MainTest::App;
 
 // Runs the steps one after another from the event loop of the modal dialog then shown; each
 // is queued before the previous one runs, so a step may open a further dialog.
@@ -266,48 +260,125 @@ TEST_F(MainTest, GUISettingsColourIsShownLiveAndCancelRestoresIt) {
   EXPECT_EQ(Main->Game().GUIParams[goCubeBackground].Num, Before);
 }
 
-TEST_F(MainTest, MenuItemsCaptionsAndShortcuts) {
+// Every command is reached by its keys: its shortcut, also while full screen hides the menu
+// bar, and Alt with the menu's access key followed by the command's. The commands record that
+// they were reached instead of running.
+TEST_F(MainTest, EveryCommandIsReachedByItsKeys) {
   Create();
-  std::vector<std::string> Titles;
-  for (QAction* Top : Main->MainMenu1().actions()) Titles.push_back(Top->text().toStdString());
-  EXPECT_EQ(Titles, (std::vector<std::string>{"&File", "&Edit", "&View", "&Options", "&Help"}));
-  struct Case {
-    const char* Menu;
-    const char* Name;
-    const char* Caption;
-    QKeySequence Shortcut;
-  };
-  const Case Cases[] = {
-      {"File1", "NewGame1", "&New Game", QKeySequence(Qt::CTRL | Qt::Key_N)},
-      {"File1", "AbortGame1", "&Abort Game", QKeySequence()},
-      {"File1", "PlayBoardCode1", "&Play Board Code...", QKeySequence()},
-      {"Edit1", "Copy1", "Copy Board as &Text", QKeySequence()},
-      {"Edit1", "CopyBoardAsImage1", "Copy Board as &Image", QKeySequence()},
-      {"Edit1", "CopyBoardCode1", "Copy Board &Code", QKeySequence()},
-      {"View1", "FullScreen1", "&Full Screen", QKeySequence(Qt::Key_F11)},
-      {"View1", "RotateBoard1", "&Rotate Board", QKeySequence(Qt::CTRL | Qt::Key_R)},
-      {"View1", "ShowWords1", "Show &Words", QKeySequence(Qt::CTRL | Qt::Key_L)},
-      {"Options1", "Settings1", "Vorkle &Settings...", QKeySequence(Qt::CTRL | Qt::Key_F12)},
-      {"Options1", "SelectCubes1", "Select &Cubes...", QKeySequence()},
-      {"Options1", "GameTime1", "Game &Time...", QKeySequence()},
-      {"Options1", "GUISettings1", "G&UI Settings...", QKeySequence()},
-      {"Options1", "PlaySettings1", "&Play Settings...", QKeySequence()},
-      {"Help1", "Manual1", "&Manual", QKeySequence(Qt::Key_F1)},
-  };
-  for (const Case& C : Cases) {
-    QMenu* Menu = Main->findChild<QMenu*>(C.Menu);
-    ASSERT_NE(Menu, nullptr) << C.Menu;
-    QAction* Action = Item(C.Name);
-    ASSERT_NE(Action, nullptr) << C.Name;
-    EXPECT_TRUE(Menu->actions().contains(Action)) << C.Name;
-    EXPECT_EQ(Action->text().toStdString(), C.Caption);
-    EXPECT_EQ(Action->shortcut(), C.Shortcut) << C.Name;
-  }
+  Main->show();
+  Main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Main.get()));
   EXPECT_TRUE(Item("NewGame1")->isCheckable());
   EXPECT_FALSE(Item("NewGame1")->isChecked()) << "no game runs at start-up";
   EXPECT_TRUE(Item("FullScreen1")->isCheckable());
-  // The window holds every command too, so the keys work while full screen hides the menu bar.
-  for (const Case& C : Cases) EXPECT_TRUE(Main->actions().contains(Item(C.Name))) << C.Name;
+  std::vector<std::string> Reached;
+  for (QAction* A : Main->findChildren<QAction*>()) {
+    if (A->objectName().isEmpty() || A->menu() != nullptr) continue;
+    QObject::disconnect(A, &QAction::triggered, nullptr, nullptr);
+    QObject::connect(A, &QAction::triggered, [&Reached, A] { Reached.push_back(A->objectName().toStdString()); });
+  }
+  // Types the keys, each to the open drop-down menu when there is one, and closes what stays open.
+  auto Type = [this](const std::vector<QKeyCombination>& Keys) {
+    for (const QKeyCombination Key : Keys) {
+      QWidget* Target = QApplication::activePopupWidget() != nullptr ? QApplication::activePopupWidget() : Main.get();
+      QTest::keyClick(Target, Key.key(), Key.keyboardModifiers());
+    }
+    while (QWidget* Popup = QApplication::activePopupWidget()) Popup->close();
+  };
+  struct Case {
+    std::vector<QKeyCombination> Keys;
+    const char* Command;
+  };
+  const Case Shortcuts[] = {
+      {{Qt::CTRL | Qt::Key_N}, "NewGame1"},      {{Qt::Key_F11}, "FullScreen1"},
+      {{Qt::CTRL | Qt::Key_R}, "RotateBoard1"},  {{Qt::CTRL | Qt::Key_L}, "ShowWords1"},
+      {{Qt::CTRL | Qt::Key_F12}, "Settings1"},   {{Qt::Key_F1}, "Manual1"},
+  };
+  const Case AccessKeys[] = {
+      {{Qt::ALT | Qt::Key_F, Qt::Key_N}, "NewGame1"},
+      {{Qt::ALT | Qt::Key_F, Qt::Key_A}, "AbortGame1"},
+      {{Qt::ALT | Qt::Key_F, Qt::Key_P}, "PlayBoardCode1"},
+      {{Qt::ALT | Qt::Key_E, Qt::Key_T}, "Copy1"},
+      {{Qt::ALT | Qt::Key_E, Qt::Key_I}, "CopyBoardAsImage1"},
+      {{Qt::ALT | Qt::Key_E, Qt::Key_C}, "CopyBoardCode1"},
+      {{Qt::ALT | Qt::Key_V, Qt::Key_F}, "FullScreen1"},
+      {{Qt::ALT | Qt::Key_V, Qt::Key_R}, "RotateBoard1"},
+      {{Qt::ALT | Qt::Key_V, Qt::Key_W}, "ShowWords1"},
+      {{Qt::ALT | Qt::Key_O, Qt::Key_S}, "Settings1"},
+      {{Qt::ALT | Qt::Key_O, Qt::Key_C}, "SelectCubes1"},
+      {{Qt::ALT | Qt::Key_O, Qt::Key_T}, "GameTime1"},
+      {{Qt::ALT | Qt::Key_O, Qt::Key_U}, "GUISettings1"},
+      {{Qt::ALT | Qt::Key_O, Qt::Key_P}, "PlaySettings1"},
+      {{Qt::ALT | Qt::Key_H, Qt::Key_M}, "Manual1"},
+  };
+  auto Check = [&](const Case& C, const char* Where) {
+    SCOPED_TRACE(std::string(C.Command) + " " + Where);
+    Reached.clear();
+    Type(C.Keys);
+    EXPECT_EQ(Reached, std::vector<std::string>{C.Command});
+  };
+  for (const Case& C : Shortcuts) Check(C, "by its shortcut");
+  for (const Case& C : AccessKeys) Check(C, "by its access keys");
+  Main->MainMenu1().hide();
+  for (const Case& C : Shortcuts) Check(C, "by its shortcut without the menu bar");
+}
+
+// The game options as a settings file gives them: each from its key in its section, missing
+// ones at their defaults, numbers brought into their ranges.
+TEST_F(MainTest, OptionsAreReadFromTheirKeysWithinTheirRanges) {
+  enum TGroup { gGame, gGUI, gPlay };
+  struct Case {
+    const char* Text;  // lines after the game options' section
+    TGroup Group;
+    int32_t Index;
+    int32_t Num;
+  };
+  const Case Cases[] = {
+      {"", gGame, voGameTime, 180000},
+      {"GameTime=65000", gGame, voGameTime, 65000},
+      {"GameTime=999999999", gGame, voGameTime, 86399999},  // a day less a millisecond at most
+      {"GameTime=-5", gGame, voGameTime, 0},
+      {"", gGame, voWidth, 4},
+      {"Width=7", gGame, voWidth, 7},
+      {"Width=65", gGame, voWidth, 64},
+      {"Width=0", gGame, voWidth, 1},
+      {"", gGame, voHeight, 4},
+      {"Height=64", gGame, voHeight, 64},
+      {"Height=-3", gGame, voHeight, 1},
+      {"", gGUI, goBackground, clAppWorkSpace},
+      {"[GUI Options]\r\nBackground=255", gGUI, goBackground, 255},
+      {"", gGUI, goCubeBackground, clWindow},
+      {"", gGUI, goCubeText, clWindowText},
+      {"[GUI Options]\r\nCubeText=-16777216", gGUI, goCubeText, -16777216},  // the whole 32-bit range
+      {"", gGUI, goKeepAspectRatio, 1},
+      {"[GUI Options]\r\nKeepAspectRatio=0", gGUI, goKeepAspectRatio, 0},
+      {"", gGUI, goShowCubeId, 0},
+      {"[GUI Options]\r\nShowCubeId=1", gGUI, goShowCubeId, 1},
+      {"", gGUI, goDelayedDisplay, 1},
+      {"", gPlay, poFirstWarning, 0},
+      {"[Play Options]\r\nFirstWarning=30000", gPlay, poFirstWarning, 30000},
+      {"[Play Options]\r\nSecondWarning=999999999", gPlay, poSecondWarning, 86399999},
+      {"", gPlay, poUnderlineMWZ, 0},
+      {"[Play Options]\r\nUnderlineMWZ=1", gPlay, poUnderlineMWZ, 1},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Text);
+    Create(std::string(C.Text) + "\r\n");
+    const TVorkleGame& G = Main->Game();
+    const TParam& P = C.Group == gGame ? G.GameParams[C.Index] : C.Group == gGUI ? G.GUIParams[C.Index] : G.PlayParams[C.Index];
+    EXPECT_EQ(P.Num, C.Num);
+    Finish();
+  }
+  Create("[Play Options]\r\nWordList=/usr/share/dict/words\r\n");
+  EXPECT_EQ(Main->Game().GameParams[voCubesFileName].Str, CubeFile);
+  EXPECT_EQ(Main->Game().PlayParams[poWordList].Str, "/usr/share/dict/words");
+  Finish();
+  filetest::WriteAll(IniName, "\xEF\xBB\xBF\r\n");
+  Ini = std::make_unique<TDIniFile>(IniName);
+  SetMainIni(Ini.get());
+  Main = std::make_unique<TfMain>();
+  EXPECT_EQ(Main->Game().GameParams[voCubesFileName].Str, "Cubes\\English 1986 (easy).csv");
+  EXPECT_EQ(Main->Game().PlayParams[poWordList].Str, "") << "no word list chosen: the system's list of the language";
 }
 
 // Full screen hides the menu and status bars, draws the time into the board's picture (and

@@ -13,18 +13,13 @@
 #include "game/uHistory.h"
 #include "game/ufStatistics.h"
 #include "tests/files/FileTestKit.h"
+#include "tests/platform/test_AppLoopKit.h"
 
 namespace {
 
 class StatisticsTest : public filetest::TFileTest {
  protected:
-  static void SetUpTestSuite() {
-    static int Argc = 1;
-    static char Name[] = "game_tests";
-    static char* Argv[] = {Name, nullptr};
-    if (QCoreApplication::instance() == nullptr) App = std::make_unique<QApplication>(Argc, Argv);
-  }
-  static void TearDownTestSuite() { App.reset(); }
+  static void SetUpTestSuite() { EnsureTestApplication(); }
   void SetUp() override {
     TFileTest::SetUp();
     ASSERT_EQ(History.Open(PathOf("History.sqlite")), hsWritable);
@@ -58,7 +53,6 @@ class StatisticsTest : public filetest::TFileTest {
     for (int i = 0; i < List.topLevelItemCount(); ++i) texts << List.topLevelItem(i)->text(Index);
     return texts;
   }
-  static inline std::unique_ptr<QApplication> App;
   THistory History;
 };
 

@@ -24,18 +24,13 @@
 #include "settings/uDIniFile.h"
 #include "shell/uCommon.h"
 #include "tests/files/FileTestKit.h"
+#include "tests/platform/test_AppLoopKit.h"
 
 namespace {
 
 class TypedWindowTest : public filetest::TFileTest {
  protected:
-  static void SetUpTestSuite() {
-    static int Argc = 1;
-    static char Name[] = "game_tests";
-    static char* Argv[] = {Name, nullptr};
-    if (QCoreApplication::instance() == nullptr) App = std::make_unique<QApplication>(Argc, Argv);
-  }
-  static void TearDownTestSuite() { App.reset(); }
+  static void SetUpTestSuite() { EnsureTestApplication(); }
 
   void SetUp() override {
     TFileTest::SetUp();
@@ -114,7 +109,6 @@ class TypedWindowTest : public filetest::TFileTest {
     return All;
   }
 
-  static std::unique_ptr<QApplication> App;
   std::string CubeFile;
   std::string IniName;
   std::unique_ptr<TDIniFile> Ini;
@@ -123,7 +117,6 @@ class TypedWindowTest : public filetest::TFileTest {
   std::string Row, Diagonal;
 };
 
-std::unique_ptr<QApplication> TypedWindowTest::App;
 
 int32_t Points(const std::string& Word) { return WordPoints(static_cast<int32_t>(CodePointCount(Word))); }
 

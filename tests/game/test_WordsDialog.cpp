@@ -1,7 +1,6 @@
 // The words dialog: its list, summary, sorting, copying and closing.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,27 +13,21 @@
 
 #include "foundation/uTranslate.h"
 #include "game/ufWords.h"
+#include "tests/platform/test_AppLoopKit.h"
 
 namespace {
 
 class WordsDialogTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static int Argc = 1;
-    static char Name[] = "game_tests";
-    static char* Argv[] = {Name, nullptr};
-    if (QCoreApplication::instance() == nullptr) App = std::make_unique<QApplication>(Argc, Argv);
+    EnsureTestApplication();
   }
-  static void TearDownTestSuite() { App.reset(); }
   void SetUp() override {
     SetTranslator({});
     SetPluralTranslator({});
   }
 
-  static std::unique_ptr<QApplication> App;
 };
-
-std::unique_ptr<QApplication> WordsDialogTest::App;
 
 std::vector<std::pair<std::string, std::string>> Rows(QTreeWidget& List) {
   std::vector<std::pair<std::string, std::string>> All;

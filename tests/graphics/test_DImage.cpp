@@ -3,7 +3,6 @@
 // and the clipboard.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QClipboard>
 #include <QImage>
 #include <QKeyEvent>
@@ -16,18 +15,15 @@
 #include "foundation/uRandom.h"
 #include "graphics/uDImage.h"
 #include "messages/uMessages.h"
+#include "tests/platform/test_AppLoopKit.h"
 
 namespace {
 
 class DImageTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static int Argc = 1;
-    static char Name[] = "graphics_tests";
-    static char* Argv[] = {Name, nullptr};
-    if (QCoreApplication::instance() == nullptr) App = std::make_unique<QApplication>(Argc, Argv);
+    EnsureTestApplication();
   }
-  static void TearDownTestSuite() { App.reset(); }
 
   void SetUp() override {
     Image = std::make_unique<TDImage>();
@@ -44,12 +40,9 @@ class DImageTest : public testing::Test {
     Image->repaint();
   }
 
-  static std::unique_ptr<QApplication> App;
   std::unique_ptr<TDImage> Image;
   int Fills = 0;
 };
-
-std::unique_ptr<QApplication> DImageTest::App;
 
 // A pixel of the bitmap as 0x00RRGGBB.
 uint32_t PixelRGB(const TDBitmap& B, int32_t X, int32_t Y) { return B.GetPixelAddr(X, Y)->L & 0xFFFFFF; }

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -31,6 +30,7 @@
 #include "graphics/uDImage.h"
 #include "messages/uMessages.h"
 #include "settings/uDIniFile.h"
+#include "tests/platform/test_AppLoopKit.h"
 
 namespace fs = std::filesystem;
 
@@ -41,17 +41,11 @@ constexpr int32_t Bar = 16;  // scroll-bar thickness and arrow length in these t
 class DImageInputTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static int Argc = 1;
-    static char Name[] = "graphics_tests";
-    static char* Argv[] = {Name, nullptr};
-    if (QCoreApplication::instance() == nullptr) App = std::make_unique<QApplication>(Argc, Argv);
+    EnsureTestApplication();
     Picture = std::make_unique<TDBitmap>();
     Picture->SetSize(4000, 3000, clBlack);
   }
-  static void TearDownTestSuite() {
-    Picture.reset();
-    App.reset();
-  }
+  static void TearDownTestSuite() { Picture.reset(); }
 
   void SetUp() override {
     Window = std::make_unique<QWidget>();
@@ -113,14 +107,12 @@ class DImageInputTest : public testing::Test {
     QApplication::sendEvent(Image, &E);
   }
 
-  static std::unique_ptr<QApplication> App;
   static std::unique_ptr<TDBitmap> Picture;  // 4000 x 3000, black
   std::unique_ptr<QWidget> Window;
   TDImage* Image = nullptr;  // owned by Window
   Qt::MouseButtons HeldButtons;
 };
 
-std::unique_ptr<QApplication> DImageInputTest::App;
 std::unique_ptr<TDBitmap> DImageInputTest::Picture;
 
 uint32_t Pixel(const TDBitmap& B, int32_t X, int32_t Y) { return B.GetPixelAddr(X, Y)->L & 0xFFFFFF; }

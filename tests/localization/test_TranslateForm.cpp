@@ -2,7 +2,6 @@
 // the framework when they are created, the main window in the delivered languages (its menus'
 // access keys and room for their texts among them), and the "Language" submenu.
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -28,6 +27,7 @@
 #include "shell/uMenus.h"
 #include "shell/uShortCut.h"
 #include "tests/localization/DictTestKit.h"
+#include "tests/platform/test_AppLoopKit.h"
 
 namespace {
 
@@ -52,12 +52,8 @@ const char TestLanguage[] =
 class TranslateFormTest : public dicttest::TDictTest {
  protected:
   static void SetUpTestSuite() {
-    static int Argc = 1;
-    static char Name[] = "localization_tests";
-    static char* Argv[] = {Name, nullptr};
-    if (QCoreApplication::instance() == nullptr) App = std::make_unique<QApplication>(Argc, Argv);
+    EnsureTestApplication();
   }
-  static void TearDownTestSuite() { App.reset(); }
 
   // A window with one control of every kind.
   struct TForm {
@@ -104,10 +100,7 @@ class TranslateFormTest : public dicttest::TDictTest {
     }
   };
 
-  static std::unique_ptr<QApplication> App;
 };
-std::unique_ptr<QApplication> TranslateFormTest::App;
-
 std::string S(const QString& Text) { return Text.toStdString(); }
 
 TEST_F(TranslateFormTest, EveryKindOfControlIsTranslated) {

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -21,6 +20,7 @@
 #include "messages/uMessages.h"
 #include "messages/uMsgDlg.h"
 #include "numbers/uOutputFormat.h"
+#include "tests/platform/test_AppLoopKit.h"
 
 namespace msgdlgtest {
 
@@ -29,12 +29,8 @@ using TStep = std::function<void(TfMsgDlg&)>;
 class TMsgDlgTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static int Argc = 1;
-    static char Name[] = "messages_tests";
-    static char* Argv[] = {Name, nullptr};
-    if (QCoreApplication::instance() == nullptr) App() = std::make_unique<QApplication>(Argc, Argv);
+    EnsureTestApplication();
   }
-  static void TearDownTestSuite() { App().reset(); }
 
   void SetUp() override {
     ClearMessages();
@@ -117,11 +113,6 @@ class TMsgDlgTest : public ::testing::Test {
       FPending = false;
       NextStep();
     });
-  }
-
-  static std::unique_ptr<QApplication>& App() {
-    static std::unique_ptr<QApplication> App;
-    return App;
   }
 
   std::deque<TStep> FSteps;

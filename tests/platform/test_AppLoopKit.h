@@ -1,11 +1,14 @@
-// The one Qt application of a test executable and a helper that runs its loop for a while.
+// The one Qt application of a test executable, shared by every widget test and every test of
+// the event loop, and a helper that runs its loop for a while.
 #pragma once
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
 
-// Creates the application on first use (offscreen in the test runs); never destroyed.
+// Creates the application on first use (offscreen in the test runs); never destroyed, so
+// windows that a test keeps live until the process ends. Fixtures call it from
+// SetUpTestSuite.
 inline void EnsureTestApplication() {
   static int argc = 1;
   static char name[] = "vorkle_tests";

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QDialog>
 #include <QTimer>
 #include <QWidget>
@@ -20,6 +19,7 @@
 #include "numbers/uOutputFormat.h"
 #include "settings/uDDialog.h"
 #include "settings/uDIniFile.h"
+#include "tests/platform/test_AppLoopKit.h"
 
 namespace dialogtest {
 
@@ -28,11 +28,7 @@ using TStep = std::function<void()>;
 class TDialogTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static int Argc = 1;
-    static char Name[] = "settings_tests";
-    static char* Argv[] = {Name, nullptr};
-    // Never destroyed: the kept dialogs live until the process ends.
-    if (QCoreApplication::instance() == nullptr) new QApplication(Argc, Argv);
+    EnsureTestApplication();
   }
 
   void SetUp() override {

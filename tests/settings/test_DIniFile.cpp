@@ -337,9 +337,13 @@ TEST_F(IniFileTest, HostileFilesLoadWithoutCrashing) {
   for (char& c : garbage) c = static_cast<char>(rng());
   WriteBytes(File, garbage);
   {
+    // Whatever it made of the bytes, the file still takes a value and keeps it.
     TDIniFile ini(File.string());
-    EXPECT_GE(ini.SectionCount(), 0);
+    ini.WriteString("Added", "k", "v");
+    EXPECT_EQ(ini.ReadString("Added", "k", ""), "v");
+    EXPECT_TRUE(ini.Save());
   }
+  EXPECT_EQ(TDIniFile(File.string()).ReadString("Added", "k", ""), "v");
   std::string many;
   for (int i = 0; i < 100000; ++i) many += "[S" + std::to_string(i) + "]\n";
   many += "[Long]\nk=" + std::string(1 << 20, 'v') + "\n";

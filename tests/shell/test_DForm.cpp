@@ -3,7 +3,6 @@
 // in the settings file.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -19,18 +18,15 @@
 #include "shell/uCommon.h"
 #include "shell/uDForm.h"
 #include "tests/files/FileTestKit.h"
+#include "tests/platform/test_AppLoopKit.h"
 
 namespace {
 
 class DFormTest : public filetest::TFileTest {
  protected:
   static void SetUpTestSuite() {
-    static int Argc = 1;
-    static char Name[] = "shell_tests";
-    static char* Argv[] = {Name, nullptr};
-    if (QCoreApplication::instance() == nullptr) App = std::make_unique<QApplication>(Argc, Argv);
+    EnsureTestApplication();
   }
-  static void TearDownTestSuite() { App.reset(); }
 
   void SetUp() override {
     TFileTest::SetUp();
@@ -50,11 +46,8 @@ class DFormTest : public filetest::TFileTest {
     return {A.left(), A.top(), A.left() + A.width(), A.top() + A.height()};
   }
 
-  static std::unique_ptr<QApplication> App;
   std::unique_ptr<TDIniFile> Ini;
 };
-
-std::unique_ptr<QApplication> DFormTest::App;
 
 // Pixel of a bitmap as 0x00RRGGBB.
 uint32_t PixelRGB(const TDBitmap& B, int32_t X, int32_t Y) { return B.GetPixelAddr(X, Y)->L & 0xFFFFFF; }

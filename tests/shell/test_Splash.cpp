@@ -4,10 +4,10 @@
 // release at once and normal, the hourglass and the preview of the global option.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -22,18 +22,15 @@
 #include "shell/uSplash.h"
 #include "shell/uStartup.h"
 #include "tests/files/FileTestKit.h"
+#include "tests/platform/test_AppLoopKit.h"
 
 namespace {
 
 class SplashTest : public filetest::TFileTest {
  protected:
   static void SetUpTestSuite() {
-    static int Argc = 1;
-    static char Name[] = "shell_tests";
-    static char* Argv[] = {Name, nullptr};
-    if (QCoreApplication::instance() == nullptr) App = std::make_unique<QApplication>(Argc, Argv);
+    EnsureTestApplication();
   }
-  static void TearDownTestSuite() { App.reset(); }
 
   void SetUp() override {
     TFileTest::SetUp();
@@ -78,13 +75,10 @@ class SplashTest : public filetest::TFileTest {
     return P;
   }
 
-  static std::unique_ptr<QApplication> App;
   uint32_t Now = 1000;
   TRect Area;
   std::string CacheName;  // the splash cache file; none unless a test sets one
 };
-
-std::unique_ptr<QApplication> SplashTest::App;
 
 uint32_t PixelRGB(const TDBitmap& B, int32_t X, int32_t Y) { return B.GetPixelAddr(X, Y)->L & 0xFFFFFF; }
 int32_t Channel(uint32_t P, int32_t I) { return static_cast<int32_t>((P >> (8 * I)) & 0xFF); }
@@ -179,7 +173,13 @@ TEST_F(SplashTest, DamagedLogoFallsBackToTheGeneratedPicture) {
   TfSplash& S = Show();
   EXPECT_EQ(S.width(), 256);
   EXPECT_EQ(S.height(), 192);
-  EXPECT_GE(Log.Lines.size() + Presenter.Shown.size(), 1u) << "the unreadable logo is reported";
+  // The unreadable logo is reported by its name, in the log or in a message.
+  std::vector<std::string> Reports;
+  for (const auto& Line : Log.Lines) Reports.push_back(Line.first);
+  for (const auto& Shown : Presenter.Shown) Reports.push_back(Shown.Text);
+  EXPECT_TRUE(std::any_of(Reports.begin(), Reports.end(),
+                          [this](const std::string& R) { return R.find(PathOf("Logo.png")) != std::string::npos; }))
+      << ::testing::PrintToString(Reports);
 }
 
 TEST_F(SplashTest, TextLayerAndBorderAreDrawnOverThePicture) {

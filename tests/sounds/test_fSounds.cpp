@@ -16,6 +16,7 @@
 #include "sounds/uSounds.h"
 #include "sounds/ufSounds.h"
 #include "sounds/uWave.h"
+#include "tests/platform/test_AppLoopKit.h"
 
 using namespace soundtest;
 
@@ -24,12 +25,8 @@ namespace {
 class fSoundsTest : public filetest::TFileTest {
  protected:
   static void SetUpTestSuite() {
-    static int Argc = 1;
-    static char Name[] = "sounds_tests";
-    static char* Argv[] = {Name, nullptr};
-    if (QCoreApplication::instance() == nullptr) App = std::make_unique<QApplication>(Argc, Argv);
+    EnsureTestApplication();
   }
-  static void TearDownTestSuite() { App.reset(); }
 
   void SetUp() override {
     TFileTest::SetUp();
@@ -80,13 +77,10 @@ class fSoundsTest : public filetest::TFileTest {
     return filetest::ReadAll(IniName);
   }
 
-  static std::unique_ptr<QApplication> App;
   std::string IniName;
   std::unique_ptr<TDIniFile> Ini;
   std::unique_ptr<TfSounds> Dialog;
 };
-std::unique_ptr<QApplication> fSoundsTest::App;
-
 bool Contains(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
 
 TEST_F(fSoundsTest, ListShowsEventsLengthsAndStruckOutCells) {
