@@ -12,6 +12,8 @@ prog=${1:?program path}
 list=/usr/share/dict/american-english
 [ -s "$list" ] || fail "no English word list $list (Debian package wamerican, installed by scripts/setup.sh)"
 
+# Play on paper ("Type Words" off): the words are listed after the game, no results window.
+printf '\xef\xbb\xbf\r\n[Play Options]\r\nTypeWords=0\r\n' >"$XDG_CONFIG_HOME/VorkleTeam/Vorkle/Vorkle.ini"
 start_main_window "$prog"
 activate "$wid"
 words_gone() { gone 'Words on the Board'; }
