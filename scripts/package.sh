@@ -14,8 +14,10 @@ CFLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
 export CFLAGS CXXFLAGS LDFLAGS
+# Warnings are not errors here: GCC 12 gives false -Wrestrict warnings on string
+# concatenation at -O3 (the test build, which CI runs with warnings as errors, is -O2).
 cmake -S "$here" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DVORKLE_TESTS=OFF -DVORKLE_BENCH=OFF -DVORKLE_WERROR=ON
+  -DVORKLE_TESTS=OFF -DVORKLE_BENCH=OFF -DVORKLE_WERROR=OFF
 cmake --build "$release" -j "$(nproc)"
 (cd "$release" && cpack -G DEB -B "$release/cpack")
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$release/CMakeCache.txt")
