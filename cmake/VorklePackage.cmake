@@ -36,9 +36,13 @@ window and counts the game time down. The players race to find as many
 words as they can, moving from cube to neighbouring cube without using a
 cube twice.
 
+Words are typed or traced on the board itself, checked against a word
+list and scored; at the end the game shows the words found and missed.
+Every game is kept in a history with statistics and charts, and the board
+of the day is the same for everybody on one date.
+
 It offers two cube sets and boards from 4 x 4 to 64 x 64 cubes, a full
 screen view that can be turned for players around a table, time warnings
-and a sound at the end, board codes that deal the same board for friends
-elsewhere, and after a game the words of a word list that the board
-holds, with their points. It speaks English, German and Czech.")
+and a sound at the end, and board codes that deal the same board for
+friends elsewhere. It speaks English, German and Czech.")
 include(CPack)

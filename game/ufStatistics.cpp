@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QFileDialog>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -97,7 +96,7 @@ TfStatistics::TfStatistics(QWidget* Parent) : TDDialog("fStatistics", Parent) {
   FGames->setRootIsDecorated(false);
   FGames->setHeaderLabels({T("Played"), T("Board Code"), T("Size"), T("Cube Set"), T("Language"), T("Score"),
                            T("Found")});
-  FGames->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  FGames->setUniformRowHeights(true);
   connect(FGames, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* Item, int) { GameActivated(Item); });
   QPushButton* Export = MakeDialogButton(this, "ButtonExport", "&Export...", {Margin, DialogHeight - 32, ButtonWidth + 8, ButtonHeight});
   connect(Export, &QPushButton::clicked, this, [this] { ButtonExportClick(); });
@@ -203,6 +202,8 @@ void TfStatistics::Refresh() {
     Items.append(Item);
   }
   FGames->addTopLevelItems(Items);
+  // The columns fit their texts once per filling, not at every layout.
+  for (int Column = 0; Column < FGames->columnCount(); ++Column) FGames->resizeColumnToContents(Column);
   if (!Items.isEmpty()) FGames->setCurrentItem(Items.first());
 }
 

@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr size_t MaxChartPoints = 500;
+
 QString Q(const std::string& Text) { return QString::fromStdString(Text); }
 
 // A value axis from 0 to at least Top, with about five ticks at whole numbers.
@@ -36,12 +38,24 @@ QChart* ScoreChart(const TStatChartData& D) {
   score->setName(Q(D.Texts.Score));
   auto* share = new QLineSeries;
   share->setName(Q(D.Texts.Share));
+  // At most MaxChartPoints points per line: beyond that each point is the mean of a run of
+  // games (placed at the run's middle), since the chart has no room to tell more apart.
   int32_t top = 0;
   QList<QPointF> scores, shares;
-  for (size_t i = 0; i < D.Scores.size(); ++i) {
-    scores.append({static_cast<double>(i + 1), static_cast<double>(D.Scores[i])});
-    shares.append({static_cast<double>(i + 1), 100.0 * (i < D.Shares.size() ? D.Shares[i] : 0.0)});
-    top = std::max(top, D.Scores[i]);
+  const size_t n = D.Scores.size();
+  const size_t run = std::max<size_t>(1, (n + MaxChartPoints - 1) / MaxChartPoints);
+  for (size_t first = 0; first < n; first += run) {
+    const size_t last = std::min(n, first + run);
+    double score = 0, share = 0;
+    for (size_t i = first; i < last; ++i) {
+      score += D.Scores[i];
+      share += i < D.Shares.size() ? D.Shares[i] : 0.0;
+      top = std::max(top, D.Scores[i]);
+    }
+    const double count = static_cast<double>(last - first);
+    const double x = (static_cast<double>(first + last) + 1) / 2;
+    scores.append({x, score / count});
+    shares.append({x, 100.0 * share / count});
   }
   score->replace(scores);
   share->replace(shares);

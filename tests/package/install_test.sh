@@ -97,6 +97,12 @@ launch_entry() {
     sleep 0.1
   done
   [ -n "$id" ] || { echo "  no window appeared"; return 1; }
+  # As start_main_window does: the start is over once the splash window (titled with the name
+  # and version) has gone.
+  for _ in $(seq 150); do
+    [ -z "$(xdotool search --onlyvisible --name '^Vorkle [0-9]' 2>/dev/null)" ] && break
+    sleep 0.1
+  done
   # A second start hands "-Exit" to the running program, whose window then goes.
   /usr/games/vorkle -Exit >/dev/null 2>&1
   for _ in $(seq 150); do
