@@ -4,19 +4,18 @@
 # lines of every source. A new library or executable of a subsystem folder needs a line here.
 set(VORKLE_LAYERS
   "vorkle_platform vorkle_platform_gui vorkle_version"     # 0 operating system, version note
-  "vorkle_foundation vorkle_foundation_loop"               # 1 types, data, timers
-  "vorkle_logger vorkle_messages"                          # 2 log and message interfaces
+  "vorkle_foundation vorkle_foundation_loop"               # 1 types, data, timers, logger interface
+  "vorkle_messages"                                        # 2 message services
   "vorkle_files"                                           # 3
   "vorkle_numbers"                                         # 4
-  "vorkle_settings"                                        # 5 settings file and options
+  "vorkle_settings"                                        # 5 settings file, options, version information
   "vorkle_graphics"                                        # 6 pixel library, picture files
   "vorkle_localization vorkle_sounds"                      # 7
-  "vorkle_graphics_widgets vorkle_localization_widgets"    # 8 image view, translated forms
-  "vorkle_shell"                                           # 9 window base, start-up, log file
-  "vorkle_dialogs vorkle_msgdlg vorkle_sounds_dialog"      # 10 dialogs on the window base
-  "vorkle_common vorkle_game vorkle_history vorkle_charts_api"  # 11 common menu; the game's logic
-  "vorkle_game_window vorkle_charts"                       # 12 the game's windows and charts
-  "vorkle"                                                 # 13 the program
+  "vorkle_widgets"                                         # 8 window base, dialogs, image view
+  "vorkle_shell"                                           # 9 start-up, log file, menus, splash
+  "vorkle_common vorkle_game vorkle_history vorkle_charts_api"  # 10 common menu; the game's logic
+  "vorkle_game_window vorkle_charts"                       # 11 the game's windows and charts
+  "vorkle"                                                 # 12 the program
 )
 
 # Writes the layering test's manifest to FILE: a line "target NAME LAYER" for every library

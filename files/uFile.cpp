@@ -12,7 +12,7 @@
 #include "messages/uMessages.h"
 #include "platform/uCharset.h"
 #include "platform/uFolders.h"
-#include "shell/uLogger.h"
+#include "foundation/uLogger.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/uEnvironment.h"
 #include "platform/uFileOps.h"
 #include "platform/uFolders.h"
-#include "shell/uLogger.h"
+#include "foundation/uLogger.h"
 
 namespace {
 

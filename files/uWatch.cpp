@@ -6,7 +6,7 @@
 #include "messages/uMessages.h"
 #include "platform/uFileOps.h"
 #include "platform/uFolders.h"
-#include "shell/uLogger.h"
+#include "foundation/uLogger.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "messages/uMessages.h"
 #include "numbers/uInputFormat.h"
-#include "shell/uLogger.h"
+#include "foundation/uLogger.h"
 
 namespace {
 

@@ -10,22 +10,22 @@
 
 #include "foundation/uRandom.h"
 #include "game/uMain.h"
-#include "localization/uTranslateForm.h"
-#include "messages/uMsgDlg.h"
+#include "widgets/uTranslateForm.h"
+#include "widgets/uMsgDlg.h"
 #include "platform/uSound.h"
 #include "platform/gui/uAppLoop.h"
 #include "platform/uEnvironment.h"
-#include "settings/uGetInt.h"
-#include "settings/uImageViewDialogs.h"
+#include "widgets/uGetInt.h"
+#include "widgets/uImageViewDialogs.h"
 #include "shell/uAPI.h"
 #include "shell/uCommandLine.h"
 #include "shell/uCommonMenu.h"
 #include "shell/uLog.h"
-#include "shell/uProjectInfo.h"
+#include "settings/uProjectInfo.h"
 #include "shell/uShortcuts.h"
 #include "shell/uStartup.h"
 #include "sounds/uSounds.h"
-#include "sounds/ufSounds.h"
+#include "widgets/ufSounds.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/uFileIO.h"
 #include "platform/uFolders.h"
 #include "platform/uSharedLibrary.h"
-#include "shell/uLogger.h"
+#include "foundation/uLogger.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include "messages/uMessages.h"
 #include "platform/gui/uClipboard.h"
 #include "settings/uDIniFile.h"
-#include "settings/uGetStr.h"
-#include "settings/ufOptions.h"
-#include "shell/uLogger.h"
+#include "widgets/uGetStr.h"
+#include "widgets/ufOptions.h"
+#include "foundation/uLogger.h"
 #include "shell/uStartup.h"
 
 namespace {

@@ -24,8 +24,8 @@
 #include "game/uHistory.h"
 #include "game/uTypedPlay.h"
 #include "game/uWordList.h"
-#include "graphics/uDImage.h"
-#include "shell/uDForm.h"
+#include "widgets/uDImage.h"
+#include "widgets/uDForm.h"
 
 // The client area at design size: below the menu bar, the board above the status bar.
 inline constexpr int32_t DesignClientWidth = 259;

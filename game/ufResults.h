@@ -10,7 +10,7 @@
 #include <string>
 
 #include "game/uTypedPlay.h"
-#include "settings/uDDialog.h"
+#include "widgets/uDDialog.h"
 
 class QLabel;
 class QPushButton;

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "game/uHistory.h"
-#include "settings/uDDialog.h"
+#include "widgets/uDDialog.h"
 
 class QComboBox;
 class QLabel;

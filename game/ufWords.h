@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/uWordSearch.h"
-#include "settings/uDDialog.h"
+#include "widgets/uDDialog.h"
 
 class QLabel;
 class QPushButton;

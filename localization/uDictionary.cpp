@@ -8,7 +8,7 @@
 #include "foundation/uMath.h"
 #include "foundation/uTranslate.h"
 #include "settings/uDIniFile.h"
-#include "shell/uLogger.h"
+#include "foundation/uLogger.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "platform/uEnvironment.h"
-#include "shell/uLogger.h"
+#include "foundation/uLogger.h"
 
 namespace {
 

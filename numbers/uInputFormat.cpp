@@ -9,7 +9,7 @@
 #include "messages/uMessages.h"
 #include "numbers/uDParser.h"
 #include "numbers/uOutputFormat.h"
-#include "shell/uLogger.h"
+#include "foundation/uLogger.h"
 
 namespace {
 

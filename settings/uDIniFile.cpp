@@ -13,7 +13,7 @@
 #include "numbers/uOutputFormat.h"
 #include "platform/uCharset.h"
 #include "platform/uFileIO.h"
-#include "shell/uLogger.h"
+#include "foundation/uLogger.h"
 
 namespace {
 

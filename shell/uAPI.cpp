@@ -8,7 +8,7 @@
 #include "foundation/uTypes.h"
 #include "messages/uMessages.h"
 #include "platform/gui/uGuiThread.h"
-#include "shell/uLogger.h"
+#include "foundation/uLogger.h"
 #include "shell/uNewThread.h"
 
 namespace {

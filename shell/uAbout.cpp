@@ -10,7 +10,7 @@
 #include "numbers/uOutputFormat.h"
 #include "platform/uClock.h"
 #include "shell/uAPI.h"
-#include "shell/uProjectInfo.h"
+#include "settings/uProjectInfo.h"
 
 namespace {
 

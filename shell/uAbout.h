@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/uDForm.h"
+#include "widgets/uDForm.h"
 
 class TfAbout final : public TDForm {
   Q_OBJECT

@@ -9,8 +9,8 @@
 #include "messages/uMessages.h"
 #include "platform/uFileIO.h"
 #include "platform/uProcess.h"
-#include "shell/uDForm.h"
-#include "shell/uLogger.h"
+#include "widgets/uDForm.h"
+#include "foundation/uLogger.h"
 
 namespace {
 

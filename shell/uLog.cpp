@@ -11,7 +11,7 @@
 #include "platform/uFileOps.h"
 #include "settings/uDIniFile.h"
 #include "shell/uCommandLine.h"
-#include "shell/uProjectInfo.h"
+#include "settings/uProjectInfo.h"
 
 namespace {
 

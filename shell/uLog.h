@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "files/uFile.h"
-#include "shell/uLogger.h"
+#include "foundation/uLogger.h"
 
 // Above this size the log is moved to a dated name when it is opened.
 inline constexpr int64_t LogRotateSize = 4194304;

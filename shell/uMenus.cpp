@@ -19,7 +19,7 @@
 #include "graphics/uDrawText.h"
 #include "platform/gui/uTextCanvas.h"
 #include "platform/uFileOps.h"
-#include "shell/uCommon.h"
+#include "settings/uCommon.h"
 #include "shell/uDButton.h"
 
 namespace {

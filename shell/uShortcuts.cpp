@@ -4,8 +4,8 @@
 #include "platform/uDesktopEntry.h"
 #include "platform/uFileIO.h"
 #include "platform/uFileOps.h"
-#include "shell/uCommon.h"
-#include "shell/uProjectInfo.h"
+#include "settings/uCommon.h"
+#include "settings/uProjectInfo.h"
 
 namespace {
 

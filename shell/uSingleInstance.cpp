@@ -11,7 +11,7 @@
 #include "platform/uFolders.h"
 #include "platform/uInstanceLock.h"
 #include "platform/uProcess.h"
-#include "shell/uLogger.h"
+#include "foundation/uLogger.h"
 
 struct TInstanceGuard::TImpl {
   TInstanceLock Lock;

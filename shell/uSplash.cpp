@@ -18,7 +18,7 @@
 #include "numbers/uOutputFormat.h"
 #include "platform/uClock.h"
 #include "platform/uFileOps.h"
-#include "shell/uProjectInfo.h"
+#include "settings/uProjectInfo.h"
 #include "shell/uSplashCache.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "foundation/uTypes.h"
-#include "shell/uDForm.h"
+#include "widgets/uDForm.h"
 
 enum TSplashState : uint8_t { stWait, stClosing };
 inline constexpr std::array<std::string_view, 2> SplashStateNames = {"stWait", "stClosing"};

@@ -10,7 +10,7 @@
 #include "foundation/uTranslate.h"
 #include "platform/gui/uTextCanvas.h"
 #include "shell/uDButton.h"
-#include "shell/uDForm.h"
+#include "widgets/uDForm.h"
 #include "shell/uMenus.h"
 #include "shell/uShortCut.h"
 

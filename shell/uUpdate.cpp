@@ -12,10 +12,10 @@
 #include "platform/uEnvironment.h"
 #include "platform/uFileIO.h"
 #include "shell/uAPI.h"
-#include "shell/uCommon.h"
-#include "shell/uLogger.h"
+#include "settings/uCommon.h"
+#include "foundation/uLogger.h"
 #include "shell/uNewThread.h"
-#include "shell/uProjectInfo.h"
+#include "settings/uProjectInfo.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/uFileIO.h"
 #include "platform/uSound.h"
 #include "settings/uDIniFile.h"
-#include "shell/uLogger.h"
+#include "foundation/uLogger.h"
 
 namespace {
 

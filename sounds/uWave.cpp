@@ -14,7 +14,7 @@
 #include "messages/uMessages.h"
 #include "platform/uSharedLibrary.h"
 #include "platform/uSound.h"
-#include "shell/uLogger.h"
+#include "foundation/uLogger.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "graphics/uDImage.h"
+#include "widgets/uDImage.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "shell/uCommonMenu.h"
-#include "shell/uDForm.h"
+#include "widgets/uDForm.h"
 #include "shell/uMenus.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <cstdio>
 
-#include "graphics/uDImage.h"
+#include "widgets/uDImage.h"
 
 int main(int argc, char** argv) {
   QApplication App(argc, argv);

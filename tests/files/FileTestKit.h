@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "messages/uMessages.h"
-#include "shell/uLogger.h"
+#include "foundation/uLogger.h"
 
 namespace filetest {
 

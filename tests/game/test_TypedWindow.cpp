@@ -22,7 +22,7 @@
 #include "numbers/uCharTable.h"
 #include "numbers/uOutputFormat.h"
 #include "settings/uDIniFile.h"
-#include "shell/uCommon.h"
+#include "settings/uCommon.h"
 #include "tests/files/FileTestKit.h"
 #include "tests/platform/test_AppLoopKit.h"
 

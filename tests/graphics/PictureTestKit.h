@@ -15,7 +15,7 @@
 #include "graphics/uDBitmap.h"
 #include "graphics/uImageFiles.h"
 #include "messages/uMessages.h"
-#include "shell/uLogger.h"
+#include "foundation/uLogger.h"
 
 class TPictureLog : public TLogger {
  public:

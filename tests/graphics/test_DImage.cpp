@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "foundation/uRandom.h"
-#include "graphics/uDImage.h"
+#include "widgets/uDImage.h"
 #include "messages/uMessages.h"
 #include "tests/platform/test_AppLoopKit.h"
 

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "foundation/uTranslate.h"
-#include "graphics/uDImage.h"
+#include "widgets/uDImage.h"
 #include "messages/uMessages.h"
 #include "settings/uDIniFile.h"
 #include "tests/platform/test_AppLoopKit.h"

@@ -18,7 +18,7 @@
 
 #include "foundation/uTranslate.h"
 #include "messages/uMessages.h"
-#include "messages/uMsgDlg.h"
+#include "widgets/uMsgDlg.h"
 #include "numbers/uOutputFormat.h"
 #include "tests/platform/test_AppLoopKit.h"
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "messages/uMessages.h"
-#include "shell/uLogger.h"
+#include "foundation/uLogger.h"
 
 namespace {
 

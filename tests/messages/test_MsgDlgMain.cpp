@@ -13,7 +13,7 @@
 #include "foundation/uRandom.h"
 #include "game/uMain.h"
 #include "settings/uDIniFile.h"
-#include "shell/uCommon.h"
+#include "settings/uCommon.h"
 #include "tests/files/FileTestKit.h"
 #include "tests/messages/MsgDlgTestKit.h"
 

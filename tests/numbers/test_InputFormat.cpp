@@ -8,7 +8,7 @@
 #include "messages/uMessages.h"
 #include "numbers/uInputFormat.h"
 #include "numbers/uOutputFormat.h"
-#include "shell/uLogger.h"
+#include "foundation/uLogger.h"
 
 namespace {
 

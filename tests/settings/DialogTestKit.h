@@ -17,7 +17,7 @@
 
 #include "foundation/uTranslate.h"
 #include "numbers/uOutputFormat.h"
-#include "settings/uDDialog.h"
+#include "widgets/uDDialog.h"
 #include "settings/uDIniFile.h"
 #include "tests/platform/test_AppLoopKit.h"
 

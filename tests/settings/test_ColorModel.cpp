@@ -1,7 +1,7 @@
 // The colour dialog's colour model: hue, lightness and saturation, contrast, bit depths, swatches.
 #include <gtest/gtest.h>
 
-#include "settings/uColorModel.h"
+#include "widgets/uColorModel.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "DialogTestKit.h"
 #include "graphics/uDBitmap.h"
-#include "settings/uGColor.h"
+#include "widgets/uGColor.h"
 #include "settings/uOptionText.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "graphics/uDImage.h"
-#include "settings/uGColor.h"
-#include "settings/uGetInt.h"
-#include "settings/uImageViewDialogs.h"
+#include "widgets/uDImage.h"
+#include "widgets/uGColor.h"
+#include "widgets/uGetInt.h"
+#include "widgets/uImageViewDialogs.h"
 #include "tests/settings/DialogTestKit.h"
 
 namespace {

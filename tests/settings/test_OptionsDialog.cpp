@@ -11,11 +11,11 @@
 #include <fstream>
 
 #include "DialogTestKit.h"
-#include "settings/uGColor.h"
-#include "settings/uGetInt.h"
-#include "settings/uGetTime.h"
+#include "widgets/uGColor.h"
+#include "widgets/uGetInt.h"
+#include "widgets/uGetTime.h"
 #include "settings/uOptionText.h"
-#include "settings/ufOptions.h"
+#include "widgets/ufOptions.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "DialogTestKit.h"
 #include "graphics/uDBitmap.h"
 #include "graphics/uImageFiles.h"
-#include "settings/uGetInt.h"
-#include "settings/uGetStr.h"
-#include "settings/uGetTime.h"
+#include "widgets/uGetInt.h"
+#include "widgets/uGetStr.h"
+#include "widgets/uGetTime.h"
 
 namespace {
 

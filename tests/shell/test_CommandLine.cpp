@@ -9,7 +9,7 @@
 
 #include "files/uFiles.h"
 #include "shell/uCommandLine.h"
-#include "shell/uDForm.h"
+#include "widgets/uDForm.h"
 #include "shell/uLog.h"
 #include "tests/files/FileTestKit.h"
 #include "tests/platform/test_AppLoopKit.h"

@@ -17,10 +17,10 @@
 
 #include "files/uFiles.h"
 #include "shell/uAbout.h"
-#include "shell/uCommon.h"
+#include "settings/uCommon.h"
 #include "shell/uCommonMenu.h"
-#include "shell/uDForm.h"
-#include "shell/uProjectInfo.h"
+#include "widgets/uDForm.h"
+#include "settings/uProjectInfo.h"
 #include "shell/uShortCut.h"
 #include "shell/uShortcuts.h"
 #include "tests/files/FileTestKit.h"

@@ -15,8 +15,8 @@
 
 #include "files/uFiles.h"
 #include "settings/uDIniFile.h"
-#include "shell/uCommon.h"
-#include "shell/uDForm.h"
+#include "settings/uCommon.h"
+#include "widgets/uDForm.h"
 #include "tests/files/FileTestKit.h"
 #include "tests/platform/test_AppLoopKit.h"
 

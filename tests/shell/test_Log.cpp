@@ -13,7 +13,7 @@
 
 #include "files/uFile.h"
 #include "shell/uLog.h"
-#include "shell/uProjectInfo.h"
+#include "settings/uProjectInfo.h"
 #include "tests/files/FileTestKit.h"
 #include "tests/platform/test_AppLoopKit.h"
 

@@ -12,7 +12,7 @@
 
 #include "files/uFiles.h"
 #include "platform/gui/uTextCanvas.h"
-#include "shell/uCommon.h"
+#include "settings/uCommon.h"
 #include "shell/uDButton.h"
 #include "shell/uMenus.h"
 #include "shell/uToolButtons.h"

@@ -10,7 +10,7 @@
 #include "files/uFiles.h"
 #include "platform/uProcess.h"
 #include "settings/uDIniFile.h"
-#include "shell/uProjectInfo.h"
+#include "settings/uProjectInfo.h"
 #include "tests/files/FileTestKit.h"
 #include "tests/platform/ElfNoteKit.h"
 

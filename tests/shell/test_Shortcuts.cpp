@@ -7,7 +7,7 @@
 #include "platform/uDesktopEntry.h"
 #include "platform/uEnvironment.h"
 #include "platform/uProcess.h"
-#include "shell/uCommon.h"
+#include "settings/uCommon.h"
 #include "shell/uShortcuts.h"
 #include "tests/files/FileTestKit.h"
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "graphics/uImageFiles.h"
-#include "shell/uCommon.h"
+#include "settings/uCommon.h"
 #include "shell/uCommonMenu.h"
 #include "shell/uSplash.h"
 #include "shell/uStartup.h"

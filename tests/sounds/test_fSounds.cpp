@@ -14,7 +14,7 @@
 #include "settings/uDIniFile.h"
 #include "platform/uSound.h"
 #include "sounds/uSounds.h"
-#include "sounds/ufSounds.h"
+#include "widgets/ufSounds.h"
 #include "sounds/uWave.h"
 #include "tests/platform/test_AppLoopKit.h"
 

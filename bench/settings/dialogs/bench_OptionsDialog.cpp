@@ -12,8 +12,8 @@
 #include <array>
 #include <string_view>
 
-#include "settings/ufOptions.h"
-#include "shell/uCommon.h"
+#include "widgets/ufOptions.h"
+#include "settings/uCommon.h"
 
 namespace {
 
