@@ -105,7 +105,7 @@ dlg=$(find_window Error 150)
 activate "$dlg"
 xdotool key --clearmodifiers alt+i
 wait_until 50 gone Error || fail "Ignore did not close the question"
-# Given a second to call the opener again, which it must not.
+# Given a few seconds to call the opener again, which it must not.
 wait_until 10 calls_reach 5 && fail "Ignore ran the opener again ($(calls) calls)"
 kill -0 "$app" 2>/dev/null || fail "the program ended"
 echo "ok: a failing opener asks Retry or Ignore, Retry opens again, Ignore goes on"

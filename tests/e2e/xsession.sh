@@ -49,10 +49,12 @@ export SDL_AUDIODRIVER=dummy
 unset LC_ALL LC_MESSAGES
 export LANG=C.UTF-8
 
-# Runs COMMAND... every tenth of a second until it succeeds, at most $1 tenths of a second;
-# the status is that of the last try.
+# Runs COMMAND... every tenth of a second until it succeeds, at most $1 tenths of a second
+# times E2E_WAIT_SCALE (3 unless set: a loaded machine starts windows and answers X requests
+# several times slower, and a met condition ends the wait at once); the status is that of the
+# last try.
 wait_until() {
-  local tenths=$1 k
+  local tenths=$(($1 * ${E2E_WAIT_SCALE:-3})) k
   shift
   for ((k = 1; k < tenths; k++)); do
     "$@" && return 0
