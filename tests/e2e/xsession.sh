@@ -49,12 +49,15 @@ export SDL_AUDIODRIVER=dummy
 unset LC_ALL LC_MESSAGES
 export LANG=C.UTF-8
 
-# Runs COMMAND... every tenth of a second until it succeeds, at most $1 tenths of a second
-# times E2E_WAIT_SCALE (3 unless set: a loaded machine starts windows and answers X requests
-# several times slower, and a met condition ends the wait at once); the status is that of the
-# last try.
+# A time limit of $1 tenths of a second as the waits use it: times E2E_WAIT_SCALE (3 unless
+# set), since a loaded machine starts windows and answers X requests several times slower.
+scaled_tenths() { echo $(($1 * ${E2E_WAIT_SCALE:-3})); }
+
+# Runs COMMAND... every tenth of a second until it succeeds, at most $1 scaled tenths of a
+# second (a met condition ends the wait at once); the status is that of the last try.
 wait_until() {
-  local tenths=$(($1 * ${E2E_WAIT_SCALE:-3})) k
+  local tenths k
+  tenths=$(scaled_tenths "$1")
   shift
   for ((k = 1; k < tenths; k++)); do
     "$@" && return 0
@@ -79,7 +82,7 @@ wait_until 100 wm_ready || fail "openbox did not start"
 # while the program started as $app runs; empty when none appears.
 find_window() {
   local id=
-  for _ in $(seq "$2"); do
+  for _ in $(seq "$(scaled_tenths "$2")"); do
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
     [ -n "$id" ] && break
     kill -0 "$app" 2>/dev/null || break
