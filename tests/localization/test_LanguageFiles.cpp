@@ -29,6 +29,9 @@ const std::vector<std::string> ComposedTexts = {
     "has been modified", "outside of the application", "Reload it?",  // a watched file changed
     "Reading only",      "Writing only",                                // a short read or write
 };
+// Words of the parser's messages that the scanner does not see in a call: the names of the
+// end of the input and of a token kind.
+const std::vector<std::string> TokenTexts = {"end of file", "Identifier"};
 // Names and markup that stay as they are in every language.
 const std::set<std::string> Untranslated = {"Vorkle", "<a href=\"%1\">%1</a>"};
 
@@ -196,6 +199,7 @@ TEST_F(LanguageFilesTest, EveryTextOfTheProgramHasATranslation) {
     for (const std::string& Key : textscan::TextKeys(T.Text))
       if (!Untranslated.count(Key)) Needed.emplace(Key, T.Origin);
   for (const std::string& Text : ComposedTexts) Needed.emplace(Text, "composed");
+  for (const std::string& Text : TokenTexts) Needed.emplace(Text, "a token of the parser's messages");
   for (const auto& L : *Languages) {
     std::set<std::string> Have;
     for (const auto& E : L.Entries) Have.insert(Lower(E.En));
