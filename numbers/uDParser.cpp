@@ -179,25 +179,6 @@ constexpr std::string_view ValueRangeText = "Value %1 out of range %2..%3";
 constexpr std::string_view ExponentLimitText = "Exponent out of range.";
 constexpr std::string_view ValueLimitText = "Value out of range.";
 
-// The translated message pattern with "%1" ... "%9" replaced by the values (a number without
-// a value stays as written), so that a translation may order the values as its language needs.
-std::string FillPattern(std::string_view English, std::initializer_list<std::string_view> Values) {
-  const std::string Pattern = TranslateText(std::string(English));
-  std::string Text;
-  for (size_t i = 0; i < Pattern.size(); ++i) {
-    if (Pattern[i] == '%' && i + 1 < Pattern.size() && Pattern[i + 1] >= '1' && Pattern[i + 1] <= '9') {
-      const auto v = static_cast<size_t>(Pattern[i + 1] - '1');
-      if (v < Values.size()) {
-        Text += Values.begin()[v];
-        ++i;
-        continue;
-      }
-    }
-    Text += Pattern[i];
-  }
-  return Text;
-}
-
 }  // namespace
 
 // --- Creation and end checks ---
@@ -282,14 +263,14 @@ void TDParser::AddMessageAt(int32_t From, int32_t To, int32_t Index,
     throw EFramework("Invalid parser message index.");
   ++ProblemCount;
   if (Messages == nullptr || FTerminated) return;
-  std::string Text = FillPattern(ParserMessageTexts[static_cast<size_t>(Index)], Values);
+  std::string Text = TranslateFormat(std::string(ParserMessageTexts[static_cast<size_t>(Index)]), Values);
   Text += Suffix;
   const uint32_t X0 = Column(From);
   const uint32_t X1 = std::max(X0, Column(To));
   const auto Line = static_cast<uint32_t>(LinesL);
   Messages->Add(0, Line, X0, X1, Text, mlError);
   if (Messages->Count() >= ParserMessageLimit) {
-    Messages->Add(0, Line, X0, X1, FillPattern(ParserMessageTexts[pmTerminated], {}), mlFatalError);
+    Messages->Add(0, Line, X0, X1, TranslateText(std::string(ParserMessageTexts[pmTerminated])), mlFatalError);
     FTerminated = true;
   }
 }
@@ -645,7 +626,7 @@ bool TDParser::ReadNumber() {
     for (int d = Digit(p); d < 10; d = Digit(++p)) e = std::min<int64_t>(e * 10 + d, 1000000);
     BufRI = p;
     if (e > ExponentLimit) {
-      AddMes(pmOverflow, {FillPattern(ExponentLimitText, {})});
+      AddMes(pmOverflow, {TranslateText(std::string(ExponentLimitText))});
       e = ExponentLimit;
     }
     if (ExpNegative) e = -e;
@@ -663,7 +644,7 @@ bool TDParser::ReadNumber() {
     const bool MayOverflow = !(std::fabs(Mantissa) < 1e4000L) || e >= 900;
     if (MayOverflow && Mantissa != 0 && std::isfinite(Mantissa) &&
         std::log10(std::fabs(Mantissa)) + static_cast<long double>(e) >= std::log10(ValueLimit)) {
-      AddMes(pmOverflow, {FillPattern(ValueLimitText, {})});
+      AddMes(pmOverflow, {TranslateText(std::string(ValueLimitText))});
       Value = Mantissa;
     } else if (MultiPart) {
       Value = Mantissa * std::pow(10.0L, static_cast<long double>(e));
@@ -674,7 +655,7 @@ bool TDParser::ReadNumber() {
     Value = Total + ScaleMantissa(Mant, Exp, Base);
   }
   if (!std::isfinite(Value) || Value >= ValueLimit) {
-    AddMes(pmOverflow, {FillPattern(ValueLimitText, {})});
+    AddMes(pmOverflow, {TranslateText(std::string(ValueLimitText))});
     Value = std::numeric_limits<long double>::max();
   }
   if (Percent) Value /= 100;
@@ -976,7 +957,7 @@ long double TDParser::ReadFA(long double MinVal, long double DefVal, long double
   }
   if (Value < MinVal || Value > MaxVal || std::isnan(Value)) {
     AddMessageAt(From, FLastEnd, pmValue,
-                 {FillPattern(ValueRangeText, {FloatText(Value, DecimalSep), FloatText(MinVal, DecimalSep),
+                 {TranslateFormat(std::string(ValueRangeText), {FloatText(Value, DecimalSep), FloatText(MinVal, DecimalSep),
                                                FloatText(MaxVal, DecimalSep)})},
                  {});
     Value = Value < MinVal ? MinVal : MaxVal;
@@ -1031,7 +1012,7 @@ uint32_t TDParser::ReadMs(uint32_t MinVal, uint32_t DefVal, uint32_t MaxVal) {
                                                                        : static_cast<uint32_t>(Ms);
   if (Value < MinVal || Value > MaxVal) {
     AddMessageAt(From, FLastEnd, pmValue,
-                 {FillPattern(ValueRangeText, {std::to_string(Value), std::to_string(MinVal), std::to_string(MaxVal)})},
+                 {TranslateFormat(std::string(ValueRangeText), {std::to_string(Value), std::to_string(MinVal), std::to_string(MaxVal)})},
                  {});
     return Value < MinVal ? MinVal : MaxVal;
   }
