@@ -236,8 +236,8 @@ bool TFile::Transfer(void* ReadBuf, const void* WriteBuf, uint32_t Count) {
       if (LogLevelActive(mlDebug)) Debug(Verb + FileSizeText(Count) + Prep + FTempFileName);
       return true;
     }
-    ShowWarning(std::string(Verb) + "only " + FileSizeText(Done) + "/" + FileSizeText(Count) +
-                Prep + FTargetName);
+    ShowWarning(Writing ? "Writing only %1/%2 to %3" : "Reading only %1/%2 from %3",
+                {FileSizeText(Done), FileSizeText(Count), FTargetName});
     return Writing;
   }
 }

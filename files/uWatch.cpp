@@ -52,9 +52,8 @@ void Reload(uint64_t Id) {
 enum TCheckAnswer : uint8_t { caReload, caReloadAll, caKeep, caStop };
 
 TCheckAnswer AskReload(const std::string& FileName, int64_t Time) {
-  const std::string text = FileName + "\nhas been modified " + LocalDateTimeText(Time) +
-                           " outside of the application\nReload it?";
-  switch (AskConfirmation(text, MaskYesNoAll)) {
+  switch (AskConfirmation("%1\nhas been modified %2 outside of the application\nReload it?", MaskYesNoAll,
+                          {FileName, LocalDateTimeText(Time)})) {
     case mbYes: return caReload;
     case mbYesToAll: return caReloadAll;
     case mbNoToAll: return caStop;

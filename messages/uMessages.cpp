@@ -228,8 +228,8 @@ void ShowError(const std::string& Text, const std::vector<std::string>& Values) 
   ShowLevelMessage(mlError, Text, Values);
 }
 
-uint32_t AskConfirmation(const std::string& Text, uint16_t Mask) {
-  return ShowMessageButtons(Text, {}, Mask, mlConfirmation);
+uint32_t AskConfirmation(const std::string& Text, uint16_t Mask, const std::vector<std::string>& Values) {
+  return ShowMessageButtons(Text, Values, Mask, mlConfirmation);
 }
 
 bool AskRetry(const std::string& Text) {

@@ -125,8 +125,9 @@ void ShowInformation(const std::string& Text);
 void ShowWarning(const std::string& Text, const std::vector<std::string>& Values = {});
 void ShowError(const std::string& Text, const std::vector<std::string>& Values = {});
 
-// A question with the buttons of Mask at level mlConfirmation; not logged.
-uint32_t AskConfirmation(const std::string& Text, uint16_t Mask);
+// A question with the buttons of Mask at level mlConfirmation, the values put in place of
+// "%1" ... (as ShowMessageDialog does); not logged.
+uint32_t AskConfirmation(const std::string& Text, uint16_t Mask, const std::vector<std::string>& Values = {});
 // Logged error with Retry and Ignore. False on Ignore, and also when the question could not
 // be put to the user (queued, "never show" mode, no dialog, or a remembered answer), so a
 // retry loop never spins without the user; true on Retry or when the shown dialog closed

@@ -8,6 +8,7 @@
 
 #include "files/uFiles.h"
 #include "foundation/uMath.h"
+#include "foundation/uTranslate.h"
 #include "numbers/uNamespace.h"
 
 namespace {
@@ -172,6 +173,12 @@ int32_t RoundHalfEven(long double v) {
 // Kept lists above this capacity (the lists of huge texts) are released.
 constexpr size_t KeptListLimit = 4096;
 
+// A value outside its range: the value, the lowest and the highest value; an exponent or a
+// value beyond what a number can hold.
+constexpr std::string_view ValueRangeText = "Value %1 out of range %2..%3";
+constexpr std::string_view ExponentLimitText = "Exponent out of range.";
+constexpr std::string_view ValueLimitText = "Value out of range.";
+
 }  // namespace
 
 // --- Creation and end checks ---
@@ -256,33 +263,20 @@ void TDParser::AddMessageAt(int32_t From, int32_t To, int32_t Index,
     throw EFramework("Invalid parser message index.");
   ++ProblemCount;
   if (Messages == nullptr || FTerminated) return;
-  const std::string_view Pattern = ParserMessageTexts[static_cast<size_t>(Index)];
-  std::string Text;
-  for (size_t i = 0; i < Pattern.size(); ++i) {
-    if (Pattern[i] == '%' && i + 1 < Pattern.size() && Pattern[i + 1] >= '1' &&
-        Pattern[i + 1] <= '9') {
-      const auto v = static_cast<size_t>(Pattern[i + 1] - '1');
-      if (v < Values.size()) {
-        Text += Values.begin()[v];
-        ++i;
-        continue;
-      }
-    }
-    Text += Pattern[i];
-  }
+  std::string Text = TranslateFormat(std::string(ParserMessageTexts[static_cast<size_t>(Index)]), Values);
   Text += Suffix;
   const uint32_t X0 = Column(From);
   const uint32_t X1 = std::max(X0, Column(To));
   const auto Line = static_cast<uint32_t>(LinesL);
   Messages->Add(0, Line, X0, X1, Text, mlError);
   if (Messages->Count() >= ParserMessageLimit) {
-    Messages->Add(0, Line, X0, X1, std::string(ParserMessageTexts[pmTerminated]), mlFatalError);
+    Messages->Add(0, Line, X0, X1, TranslateText(std::string(ParserMessageTexts[pmTerminated])), mlFatalError);
     FTerminated = true;
   }
 }
 
 std::string TDParser::TokenText() const {
-  if (InputType == itEOI || InputType == itReturn || Id.empty()) return std::string(InputText(InputType));
+  if (InputType == itEOI || InputType == itReturn || Id.empty()) return TranslateText(std::string(InputText(InputType)));
   return Id;
 }
 
@@ -632,7 +626,7 @@ bool TDParser::ReadNumber() {
     for (int d = Digit(p); d < 10; d = Digit(++p)) e = std::min<int64_t>(e * 10 + d, 1000000);
     BufRI = p;
     if (e > ExponentLimit) {
-      AddMes(pmOverflow, {"Exponent out of range."});
+      AddMes(pmOverflow, {TranslateText(std::string(ExponentLimitText))});
       e = ExponentLimit;
     }
     if (ExpNegative) e = -e;
@@ -650,7 +644,7 @@ bool TDParser::ReadNumber() {
     const bool MayOverflow = !(std::fabs(Mantissa) < 1e4000L) || e >= 900;
     if (MayOverflow && Mantissa != 0 && std::isfinite(Mantissa) &&
         std::log10(std::fabs(Mantissa)) + static_cast<long double>(e) >= std::log10(ValueLimit)) {
-      AddMes(pmOverflow, {"Value out of range."});
+      AddMes(pmOverflow, {TranslateText(std::string(ValueLimitText))});
       Value = Mantissa;
     } else if (MultiPart) {
       Value = Mantissa * std::pow(10.0L, static_cast<long double>(e));
@@ -661,7 +655,7 @@ bool TDParser::ReadNumber() {
     Value = Total + ScaleMantissa(Mant, Exp, Base);
   }
   if (!std::isfinite(Value) || Value >= ValueLimit) {
-    AddMes(pmOverflow, {"Value out of range."});
+    AddMes(pmOverflow, {TranslateText(std::string(ValueLimitText))});
     Value = std::numeric_limits<long double>::max();
   }
   if (Percent) Value /= 100;
@@ -878,13 +872,13 @@ int32_t TDParser::Call() {
         break;
       }
       if (InputType == itEOI) {
-        AddMes(pmExpected, {CallListExpected, TokenText()});
+        AddMes(pmExpected, {TranslateText(std::string(CallListExpected)), TokenText()});
         break;
       }
       FPending.push_back(Expression(false));
       if (FAborted || IsSeparator(InputType) || IsClosing(InputType) || InputType == itEOI)
         continue;
-      AddMes(pmExpected, {CallListExpected, TokenText()});
+      AddMes(pmExpected, {TranslateText(std::string(CallListExpected)), TokenText()});
       break;
     }
   }
@@ -963,8 +957,8 @@ long double TDParser::ReadFA(long double MinVal, long double DefVal, long double
   }
   if (Value < MinVal || Value > MaxVal || std::isnan(Value)) {
     AddMessageAt(From, FLastEnd, pmValue,
-                 {"Value " + FloatText(Value, DecimalSep) + " out of range " +
-                  FloatText(MinVal, DecimalSep) + ".." + FloatText(MaxVal, DecimalSep)},
+                 {TranslateFormat(std::string(ValueRangeText), {FloatText(Value, DecimalSep), FloatText(MinVal, DecimalSep),
+                                               FloatText(MaxVal, DecimalSep)})},
                  {});
     Value = Value < MinVal ? MinVal : MaxVal;
   }
@@ -1018,8 +1012,7 @@ uint32_t TDParser::ReadMs(uint32_t MinVal, uint32_t DefVal, uint32_t MaxVal) {
                                                                        : static_cast<uint32_t>(Ms);
   if (Value < MinVal || Value > MaxVal) {
     AddMessageAt(From, FLastEnd, pmValue,
-                 {"Value " + std::to_string(Value) + " out of range " + std::to_string(MinVal) +
-                  ".." + std::to_string(MaxVal)},
+                 {TranslateFormat(std::string(ValueRangeText), {std::to_string(Value), std::to_string(MinVal), std::to_string(MaxVal)})},
                  {});
     return Value < MinVal ? MinVal : MaxVal;
   }
@@ -1042,7 +1035,7 @@ int32_t TDParser::GetInt() {
   if (InputType == itInteger) {
     Value = InInteger;
   } else {
-    AddMes(pmExpected, {"Integer", TokenText()});
+    AddMes(pmExpected, {TranslateText("Integer"), TokenText()});
   }
   ReadInput();
   return Value;
@@ -1073,7 +1066,7 @@ bool TDParser::ReadInputType(TInput I) {
     ReadInput();
     return true;
   }
-  AddMes(pmExpected, {InputText(I), TokenText()});
+  AddMes(pmExpected, {TranslateText(std::string(InputText(I))), TokenText()});
   return false;
 }
 
@@ -1093,7 +1086,7 @@ bool TDParser::ReadPeriod() { return ReadExpected(InputType == itPeriod, pmPerio
 bool TDParser::ReadColon() { return ReadExpected(InputType == itColon, pmColonExpected); }
 
 void TDParser::NextLine() {
-  if (InputType != itReturn) AddMes(pmExpected, {"end of line", TokenText()});
+  if (InputType != itReturn) AddMes(pmExpected, {TranslateText("end of line"), TokenText()});
   ReadInput();
 }
 

@@ -1,5 +1,6 @@
 #include "numbers/uParserMsg.h"
 
+#include "foundation/uTranslate.h"
 #include "messages/uMessages.h"
 #include "numbers/uOutputFormat.h"
 
@@ -22,7 +23,7 @@ void TParserMessages::ToStrings(std::vector<std::string>& Lines) const {
   for (const auto& m : FMessages) {
     const auto Level = m.MsgType <= mlNone ? m.MsgType : mlNone;
     std::string s = "[";
-    s += MessageLevelNames[Level];
+    s += TranslateText(std::string(MessageLevelNames[Level]));
     s += "] (";
     s += Num(m.Line);
     s += ", ";

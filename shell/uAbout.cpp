@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "files/uFile.h"
@@ -60,15 +61,17 @@ TfAbout::TfAbout(QWidget* Parent) : TDForm("fAbout", Parent) {
     }
     Layout->addWidget(Label);
   }
+  FButtonOk = new QPushButton(QString::fromStdString(TranslateText("&OK")), this);
+  FButtonOk->setObjectName("ButtonOk");
+  FButtonOk->setDefault(true);
+  connect(FButtonOk, &QPushButton::clicked, this, &QWidget::close);
+  Layout->addWidget(FButtonOk, 0, Qt::AlignRight);
+  FButtonOk->setFocus();
   FinishCreate();
 }
 
 void TfAbout::keyPressEvent(QKeyEvent* Event) {
-  if (Event->key() == Qt::Key_Escape) {
-    close();
-    return;
-  }
-  TDForm::keyPressEvent(Event);
+  if (!DialogKey(*Event, *FButtonOk, *FButtonOk)) TDForm::keyPressEvent(Event);
 }
 
 TfAbout& ShowAbout() {

@@ -1,5 +1,6 @@
 // The about window: program name, version, description, copyright, web address and the run
-// statistics. It is not modal, stays on top and closes with Escape.
+// statistics. It is not modal, stays on top, and closes with its default button "&OK", with
+// Return and with Escape.
 #pragma once
 
 #include <string>
@@ -15,6 +16,9 @@ class TfAbout final : public TDForm {
 
  protected:
   void keyPressEvent(QKeyEvent* Event) override;
+
+ private:
+  QPushButton* FButtonOk = nullptr;
 };
 
 // The lines of the about window: name and version, description, copyright, web address (when

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "files/uFiles.h"
+#include "foundation/uTranslate.h"
 #include "messages/uMessages.h"
 #include "numbers/uInputFormat.h"
 #include "platform/gui/uGuiThread.h"
@@ -67,16 +68,16 @@ void AnswerPublishedVersion(const std::string& Published, bool AnnounceCurrent) 
   const std::string own = ProjectInfo(piProductVersion);
   switch (CompareVersions(Published, own)) {
     case 1:
-      if (AskConfirmation("New version " + Published + " is available. Your version is " + own +
-                              ". Do you want to download it?",
+      if (AskConfirmation(TranslateFormat("New version %1 is available. Your version is %2. Do you want to download it?",
+                                          {Published, own}),
                           MaskYesNo) == mbYes)
         ShellOpen(ProjectInfo(piWeb) + ProjectInfo(piInternalName) + ".zip");
       break;
     case -1:
-      ShowWarning("You are using newer version " + own + " that version " + Published + " on the web!");
+      ShowWarning(TranslateFormat("You are using newer version %1 that version %2 on the web!", {own, Published}));
       break;
     default:
-      if (AnnounceCurrent) ShowInformation("You are using the latest version " + own + ".");
+      if (AnnounceCurrent) ShowInformation(TranslateFormat("You are using the latest version %1.", {own}));
   }
 }
 

@@ -13,21 +13,30 @@ constexpr int64_t Hour = 3600000;
 constexpr int64_t Minute = 60000;
 constexpr int64_t Second = 1000;
 constexpr std::array<const char*, 4> PartNames = {"H", "M", "S", "D"};
+// The parts' labels, in the order of PartNames.
+constexpr std::array<const char*, 4> PartCaptions = {"Hours", "Minutes", "Seconds", "Thousandths"};
 
 }  // namespace
 
 TfGetTime::TfGetTime(QWidget* Parent)
     : TRangeDialog("fGetTime", Parent, {8, 8, 130, 21}, {8, 40, 346, 33}, "&Cur", "&Max", {150, 9}) {
+  // The track bars begin after the widest part label, as its language writes it.
+  std::array<QLabel*, 4> PartLabels{};
+  int TrackLeft = 28;
+  for (size_t i = 0; i < FRows.size(); ++i) {
+    PartLabels[i] = MakeDialogLabel(this, (std::string("LabelPart") + PartNames[i]).c_str(), PartCaptions[i],
+                                    {8, 88 + 42 * static_cast<int>(i)});
+    TrackLeft = std::max(TrackLeft, 8 + PartLabels[i]->width() + 4);
+  }
   for (size_t i = 0; i < FRows.size(); ++i) {
     const int Top = 82 + 42 * static_cast<int>(i);
     const auto Part = static_cast<TPart>(i);
     TPartRow& Row = FRows[i];
     Row.TrackBar = new QSlider(Qt::Horizontal, this);
     Row.TrackBar->setObjectName(QString("TrackBar") + PartNames[i]);
-    Row.TrackBar->setGeometry(28, Top, 250, 30);
+    Row.TrackBar->setGeometry(TrackLeft, Top, 278 - TrackLeft, 30);
     Row.TrackBar->setTickPosition(QSlider::TicksBelow);
-    MakeDialogLabel(this, (std::string("LabelPart") + PartNames[i]).c_str(), PartNames[i], {8, Top + 6},
-                    Row.TrackBar);
+    PartLabels[i]->setBuddy(Row.TrackBar);
     Row.Label = MakeDialogLabel(this, (std::string("Label") + PartNames[i]).c_str(), "", {0, 0});
     Row.Label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Row.Label->setGeometry(282, Top + 4, 48, 21);

@@ -529,10 +529,7 @@ void TfMsgDlg::keyPressEvent(QKeyEvent* Event) {
   // answered message; Return presses the focused button, else the default one.
   const bool Waiting = FButtonsUsed > 0 && FButtons[FButtonsUsed - 1]->isEnabled();
   if (Key == Qt::Key_Escape) {
-    if (Waiting)
-      FButtons[FButtonsUsed - 1]->click();
-    else
-      close();
+    (Waiting ? FButtons[FButtonsUsed - 1] : FButtonClose)->click();
     return;
   }
   if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end runs of what a keyboard user meets on a private X server with a window manager:
-# "Help > View Messages" on answered messages closes with Escape and with Return; the close
+# "Help > View Messages" on answered messages closes with Escape and with Return; every dialog
+# opened from the menus takes the focus and closes with Escape and with Return; the close
 # question raised by "File > Exit" during a game takes the focus, so Alt+Y answers it without
 # a click; and a window made larger than the desktop from outside stays within the desktop.
 # Usage: keyboard_e2e.sh <program>. Exit 77 (skipped) only when Xvfb is not installed.
@@ -56,12 +57,43 @@ for _ in $(seq 20); do
 done
 [ "$grown" -eq 1 ] || fail "the window did not follow the request at all (${width0} x ${height0})"
 echo "ok: the window stays within the desktop (${width} x ${height})"
+# Back to its first size, wholly on the screen again, so that its pixels can be read.
+xdotool windowsize "$wid" "$width0" "$height0"
+back_to_first_size() { xdotool getwindowgeometry "$wid" | grep -q "Geometry: ${width0}x${height0}\$"; }
+wait_until 50 back_to_first_size || fail "the window did not return to ${width0} x ${height0}"
+xdotool windowmove "$wid" 0 0
+
+# --- Every dialog opened from the menus takes the focus at once; Escape closes it, and so does
+# Return (its default button). Each row: the menu's access key and the item's, the dialog's
+# title, the keys tried (Return in "Play Board Code" would play its empty code, which is refused).
+dialogs=(
+  "o s|Vorkle Settings|Escape Return"
+  "o u|GUI Settings|Escape Return"
+  "o p|Play Settings|Escape Return"
+  "o t|Game Time|Escape Return"
+  "o b|Global Options|Escape Return"
+  "o n|Sounds|Escape Return"
+  "f p|Play Board Code|Escape"
+  "v s|Statistics|Escape Return"
+  "h a|About|Escape Return"
+)
+for row in "${dialogs[@]}"; do
+  IFS='|' read -r keys title closing <<<"$row"
+  for key in $closing; do
+    activate "$wid"
+    wait_focus Vorkle 50 || fail "the main window did not get the focus back before $title"
+    # shellcheck disable=SC2086
+    menu_keys $keys
+    wait_focus "$title" 50 || fail "\"$title\" did not take the focus (focus on \"$(focused_name)\")"
+    xdotool key "$key"
+    wait_gone "$title" 50 || fail "$key did not close \"$title\""
+  done
+done
+echo "ok: ${#dialogs[@]} dialogs opened from the menus take the focus and close with Escape and with Return"
 
 # --- File > Exit during a game: the question has the focus at once, Alt+Y answers it.
-activate "$wid"
 wait_focus Vorkle 50 || fail "the main window did not take the focus before the game"
-xdotool key --clearmodifiers ctrl+n
-sleep 0.5
+start_game
 xdotool key --clearmodifiers alt+f x
 wait_focus Confirmation 50 || fail "the close question did not take the focus (focus on \"$(focused_name)\")"
 xdotool key --clearmodifiers alt+y

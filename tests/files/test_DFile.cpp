@@ -149,7 +149,7 @@ TEST_F(DFileTest, OutsideChangeReloadsOnYes) {
     ChangeOutside(name, "edited elsewhere", 30);
     Presenter.Script = {"&Yes"};
     WatchApplicationActivated();
-    EXPECT_EQ(Presenter.CountStartingWith(name + "\nhas been modified "), 1u) << Saved;
+    EXPECT_EQ(Presenter.CountStartingWith("'" + name + "'\nhas been modified "), 1u) << Saved;
     EXPECT_EQ(f.Reads, 2) << Saved;
     EXPECT_EQ(f.Data, "edited elsewhere") << Saved;
   }

@@ -328,7 +328,7 @@ TEST_F(TFileTest, BlockTransfersCountLogAndReportShortReads) {
   EXPECT_EQ(F.FilePos(), 17);
   EXPECT_TRUE(F.Eof());
   F.Close();
-  EXPECT_EQ(Presenter.CountStartingWith("Reading only 10 bytes/20 bytes from " + Name), 1u);
+  EXPECT_EQ(Presenter.CountStartingWith("Reading only '10 bytes'/'20 bytes' from '" + Name + "'"), 1u);
   const TFileCounters& After = FileCounters();
   EXPECT_EQ(After.WriteCount - Before.WriteCount, 3u);  // block, buffer, block (no mark in ANSI)
   EXPECT_EQ(After.ReadCount - Before.ReadCount, 3u);

@@ -34,7 +34,7 @@ class WatchTest : public TFileTest {
   TWatchFileChangedEx Counter(int& Count) {
     return [&Count](const std::string&) { ++Count; };
   }
-  size_t Questions() const { return Presenter.CountStartingWith(Dir.string()); }
+  size_t Questions() const { return Presenter.CountStartingWith("'" + Dir.string()); }
 
   const fs::file_time_type Base = fs::file_time_type::clock::now() - std::chrono::hours(10);
 };
@@ -53,8 +53,8 @@ TEST_F(WatchTest, ChangedFileAsksOnceAndReloadsOnYes) {
   int64_t time = 0;
   ASSERT_EQ(FileWriteTime(a, time), 0);
   const filetest::TScriptPresenter::TShown& q = Presenter.Shown.back();
-  EXPECT_EQ(q.Text, a + "\nhas been modified " + LocalDateTimeText(time) +
-                        " outside of the application\nReload it?");
+  EXPECT_EQ(q.Text, "'" + a + "'\nhas been modified '" + LocalDateTimeText(time) +
+                        "' outside of the application\nReload it?");
   EXPECT_EQ(q.Level, mlConfirmation);
   EXPECT_EQ(q.Buttons, (std::vector<std::string>{"&Yes", "Yes to &All", "&No", "N&o to All"}));
   // The same change is not reported again.
@@ -106,7 +106,7 @@ TEST_F(WatchTest, NoToAllStopsAndAsksAboutTheRestNextTime) {
   Presenter.Script = {"&No"};
   WatchApplicationActivated();
   ASSERT_EQ(Questions(), 2u);
-  EXPECT_EQ(Presenter.Shown.back().Text.rfind(b + "\n", 0), 0u);
+  EXPECT_EQ(Presenter.Shown.back().Text.rfind("'" + b + "'\n", 0), 0u);
   EXPECT_EQ(reloadsA + reloadsB, 0);
 }
 

@@ -43,6 +43,7 @@
 #include "settings/uDIniFile.h"
 #include "settings/uCommon.h"
 #include "tests/files/FileTestKit.h"
+#include "tests/game/GameWindowTestKit.h"
 #include "tests/platform/test_AppLoopKit.h"
 
 namespace {
@@ -78,13 +79,7 @@ class MainTest : public filetest::TFileTest {
 
   void SetUp() override {
     TFileTest::SetUp();
-    SetLocaleFormats(TLocaleFormats());
-    SetTranslator({});
-    ResetGlobalOptions();
-    RandSeed(5);
-    const char* Source = std::getenv("VORKLE_SOURCE_DIR");
-    ASSERT_NE(Source, nullptr);
-    CubeFile = std::string(Source) + "/data/Cubes/English 1986 (easy).csv";
+    CubeFile = gamewindowtest::PrepareWindowTest();
     IniName = PathOf("Vorkle.ini");
   }
 

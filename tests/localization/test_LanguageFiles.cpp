@@ -23,12 +23,9 @@
 
 namespace {
 
-// Texts that reach the user only after being composed from pieces, so the scanner cannot see
-// them whole.
-const std::vector<std::string> ComposedTexts = {
-    "has been modified", "outside of the application", "Reload it?",  // a watched file changed
-    "Reading only",      "Writing only",                                // a short read or write
-};
+// Words of the parser's messages that the scanner does not see in a call: the names of the
+// end of the input and of a token kind.
+const std::vector<std::string> TokenTexts = {"end of file", "Identifier"};
 // Names and markup that stay as they are in every language.
 const std::set<std::string> Untranslated = {"Vorkle", "<a href=\"%1\">%1</a>"};
 
@@ -195,7 +192,7 @@ TEST_F(LanguageFilesTest, EveryTextOfTheProgramHasATranslation) {
   for (const auto& T : Scan->Texts)
     for (const std::string& Key : textscan::TextKeys(T.Text))
       if (!Untranslated.count(Key)) Needed.emplace(Key, T.Origin);
-  for (const std::string& Text : ComposedTexts) Needed.emplace(Text, "composed");
+  for (const std::string& Text : TokenTexts) Needed.emplace(Text, "a token of the parser's messages");
   for (const auto& L : *Languages) {
     std::set<std::string> Have;
     for (const auto& E : L.Entries) Have.insert(Lower(E.En));
@@ -208,6 +205,35 @@ TEST_F(LanguageFilesTest, EveryTextOfTheProgramHasATranslation) {
         if (!Have.count(Lower(P.Many + std::string(FewFormSuffix))))
           Missing += "  \"" + P.Many + std::string(FewFormSuffix) + "\"  (" + P.Origin + ", the form for 2 to 4)\n";
     EXPECT_TRUE(Missing.empty()) << "data/Languages/" << L.Name << ".csv has no translation of:\n" << Missing;
+  }
+}
+
+// Messages with values are one text each, so a translation puts the values where its language
+// needs them: the whole message translates, values and lines in place.
+TEST_F(LanguageFilesTest, MessagesWithValuesTranslateAsOneText) {
+  struct TCase {
+    std::string English, German, Czech;
+  };
+  const TCase Cases[] = {
+      {"%1\nhas been modified %2 outside of the application\nReload it?",
+       "%1\nwurde am %2 außerhalb der Anwendung geändert\nNeu laden?", "%1\nbyl %2 změněn mimo aplikaci\nNačíst znovu?"},
+      {"Reading only %1/%2 from %3", "Nur %1/%2 aus %3 gelesen", "Z %3 načteno jen %1/%2"},
+      {"Writing only %1/%2 to %3", "Nur %1/%2 in %3 geschrieben", "Do %3 zapsáno jen %1/%2"},
+      {"New version %1 is available. Your version is %2. Do you want to download it?",
+       "Die neue Version %1 ist verfügbar. Ihre Version ist %2. Möchten Sie sie herunterladen?",
+       "Je k dispozici nová verze %1. Vaše verze je %2. Chcete ji stáhnout?"},
+      {"You are using newer version %1 that version %2 on the web!", "Ihre Version %1 ist neuer als die Version %2 im Web!",
+       "Vaše verze %1 je novější než verze %2 na webu!"},
+      {"Value %1 out of range %2..%3", "Wert %1 außerhalb des Bereichs %2..%3", "Hodnota %1 je mimo rozsah %2..%3"},
+  };
+  TDictionary D(LanguageDir(), "English");
+  for (int32_t Index = 0; Index < D.AvailableLanguageCount(); ++Index) {
+    const std::string Language = D.LanguageName(Index);
+    if (Language != "German" && Language != "Czech") continue;
+    D.LanguageIndex = Index;
+    D.Loaded = loNo;
+    for (const TCase& C : Cases)
+      EXPECT_EQ(D.Translate(C.English), Language == "German" ? C.German : C.Czech) << Language << ": " << C.English;
   }
 }
 

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "foundation/uTranslate.h"
 #include "messages/uMessages.h"
 #include "numbers/uInputFormat.h"
 #include "numbers/uOutputFormat.h"
@@ -101,6 +103,36 @@ TEST(InputNumbers, ConversionErrorWithoutAList) {
   EXPECT_EQ(ParseIntValue("5 x", ifIO, 0, nullptr, 1, 10, 0), 5);
   EXPECT_EQ(ParseIntValue("", ifIO, 0, nullptr, 1, 10, 3), 3);
   EXPECT_THROW(ParseIntValue("1", ifIO, 0, nullptr, 0, 10, 3), EFramework);
+}
+
+// The messages of an input speak the user's language: each is translated as one text, the
+// values put where the translation has their places.
+TEST(InputNumbers, MessagesAreTranslatedWholeWithTheirValuesInPlace) {
+  const std::map<std::string, std::string> Czech = {
+      {"Error", "Chyba"},
+      {"Undeclared identifier '%1'", "Nedeklarovaný identifikátor '%1'"},
+      {"Value %1 out of range %2..%3", "Hodnota %1 je mimo rozsah %2..%3"},
+      {"Exponent out of range.", "Exponent je mimo rozsah."},
+  };
+  SetTranslator([&Czech](const std::string& Text) {
+    const auto Found = Czech.find(Text);
+    return Found != Czech.end() ? Found->second : Text;
+  });
+  struct TCase {
+    std::string Text;
+    std::string Messages;
+  };
+  const TCase Cases[] = {
+      {"foo", "[Chyba] (1, 1..4): Nedeklarovaný identifikátor 'foo'"},
+      {"300", "[Chyba] (1, 1..4): Hodnota 300 je mimo rozsah 0..255"},
+      {"1e5000", "[Chyba] (1, 1..7): Exponent je mimo rozsah."},
+  };
+  for (const TCase& C : Cases) {
+    TParserMessages M;
+    ParseIntValue(C.Text, ifIO, 0, &M, 1, 255, 10);
+    EXPECT_EQ(M.ToString().substr(0, C.Messages.size()), C.Messages) << C.Text;
+  }
+  SetTranslator({});
 }
 
 TEST(InputNumbers, OtherWidths) {

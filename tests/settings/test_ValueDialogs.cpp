@@ -238,6 +238,45 @@ TEST_F(GetTimeTest, TypedTimesAreExpressionsAndUnreadableTextKeepsTheValue) {
   EXPECT_EQ(Value, 90000);
 }
 
+// The part labels are translated, and a longer translation moves the track bars to the right
+// instead of lying under them.
+TEST_F(GetTimeTest, PartLabelsAreTranslatedAndBeforeTheirTrackBars) {
+  struct TPartCase {
+    const char* Name;
+    const char* English;
+    const char* Translated;
+  };
+  const TPartCase Parts[] = {{"H", "Hours", "Stunden"},
+                             {"M", "Minutes", "Minuten"},
+                             {"S", "Seconds", "Sekunden"},
+                             {"D", "Thousandths", "Tausendstel der Sekunde"}};
+  for (const bool Translated : {false, true}) {
+    SCOPED_TRACE(Translated ? "translated" : "English");
+    delete GetTimeDialog();
+    if (Translated)
+      SetTranslator([&Parts](const std::string& Text) {
+        for (const TPartCase& P : Parts)
+          if (Text == P.English) return std::string(P.Translated);
+        return Text;
+      });
+    int32_t Value = 0;
+    WhileShown({[&] {
+      for (const TPartCase& P : Parts) {
+        auto* Label = D().findChild<QLabel*>(QString("LabelPart") + P.Name);
+        auto* Track = D().findChild<QSlider*>(QString("TrackBar") + P.Name);
+        ASSERT_TRUE(Label != nullptr && Track != nullptr) << P.Name;
+        EXPECT_EQ(Label->text().toStdString(), Translated ? P.Translated : P.English);
+        EXPECT_LT(Label->geometry().right(), Track->geometry().left()) << P.Name;
+        EXPECT_GE(Track->width(), 100) << P.Name;
+      }
+      D().ButtonCancel().click();
+    }});
+    GetTime("Time", Value, 0, 0, 3600000);
+  }
+  SetTranslator({});
+  delete GetTimeDialog();
+}
+
 TEST_F(GetTimeTest, TrackRangesFollowTheMaximum) {
   int32_t Value = 125500;
   WhileShown({[&] {
