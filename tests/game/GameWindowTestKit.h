@@ -10,7 +10,7 @@
 #include "foundation/uRandom.h"
 #include "foundation/uTranslate.h"
 #include "numbers/uOutputFormat.h"
-#include "shell/uCommon.h"
+#include "settings/uCommon.h"
 
 namespace gamewindowtest {
 
