@@ -114,7 +114,7 @@ TfMain::TfMain(QWidget* Parent) : TDForm("fMain", Parent), FGame(*this) {
   FDImage->setObjectName("DImage");
   FDImage->SetDisplayMode(dmCustom);
   FDImage->SetZoom(1);
-  FDImage->OnFill = [this](TDImage& Sender) { DrawBoard(Sender.Bitmap(), CurrentScene()); };
+  FDImage->OnFill = [this](TDImage& Sender) { FBoardPainter.Draw(Sender.Bitmap(), CurrentScene()); };
   FDImage->installEventFilter(this);
   FWordEntry = new QLineEdit(this);
   FWordEntry->setObjectName("WordEntry");
@@ -355,7 +355,16 @@ int32_t TfMain::BoardSquareAt(int32_t X, int32_t Y, bool Inner) const {
 void TfMain::MarkSquares(TBoardPath Path) {
   if (Path == FMarked) return;
   FMarked = std::move(Path);
-  FDImage->Invalidate();
+  ShowMarks();
+}
+
+void TfMain::ShowMarks() {
+  // A fill on its way draws the whole picture anyway; the frame rate is drawn over it.
+  if (FDImage->NeedFill() || FDImage->Bitmap().Empty() || FDImage->DrawFPS()) {
+    FDImage->Invalidate();
+    return;
+  }
+  for (const TRect& Changed : FBoardPainter.Update(FDImage->Bitmap(), CurrentScene())) FDImage->UpdateArea(Changed);
 }
 
 void TfMain::GameStarted() {

@@ -205,6 +205,9 @@ class TfMain : public TDForm, public TGameHost {
   // Shows or hides the entry and the found words, in the type size of the window or of full
   // screen.
   void ShowTypedControls(bool Show);
+  // Brings the board on screen to the marked squares and the cursor: only the tiles that
+  // changed are drawn and repainted.
+  void ShowMarks();
   // Mouse tracing on the board: press, move and release at the point (X, Y).
   bool TraceMouse(QEvent::Type Type, int32_t X, int32_t Y);
 
@@ -232,6 +235,7 @@ class TfMain : public TDForm, public TGameHost {
   bool FFullScreen = false;
   int32_t FRotation = 0;                  // quarter turns clockwise of the view
   TDImage* FDImage = nullptr;
+  TBoardPainter FBoardPainter;  // draws the board into FDImage's buffer and keeps what it shows
   QStatusBar* FStatusBar = nullptr;
   std::array<TStatusPanel*, 2> FPanels{};
   int32_t FStatusBarExtra = 0;  // the status bar's width beyond its panels
