@@ -136,7 +136,7 @@ void DrawTileLayers(TDBitmap& Target, int32_t OX, int32_t OY, const TBoardScene&
     // A frame just inside the bevel, in the colour that stands out from the tile's face.
     const int32_t Thick = std::max(G.S / 16, 2);
     const TRect T = Tile(Scene.Cursor);
-    const TColor Frame = ContrastColor(IsSelected(Scene.Cursor) ? clHighlight : Scene.CubeBackground);
+    const TColor Frame = ContrastColor(ResolveColor(IsSelected(Scene.Cursor) ? clHighlight : Scene.CubeBackground));
     Target.Border(T.Left + G.Bevel, T.Top + G.Bevel, T.Right - G.Bevel, T.Bottom - G.Bevel, Frame, Frame, Thick, ef16);
   }
 }
