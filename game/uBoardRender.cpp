@@ -61,8 +61,10 @@ const TFittedText& TFittedTexts::Get(TTextCanvas& Canvas, int32_t Right, int32_t
   TFittedText Fitted{Canvas.Font.Height, PlaceTextInRect(Canvas, {0, 0, Right, Bottom}, 2, 1, Text, true,
                                                          ShadowSize(Canvas)),
                      0};
-  // How far the ink may reach beyond the tile: each line's cell with its shadow and a margin
-  // for letters that stand out of their cells, and the underline.
+  // How far the ink reaches beyond the tile. Bound: each line's cell with its shadow and a
+  // margin for letters that stand out of their cells. Within that bound the lines are drawn
+  // once apart, white with their grey shadows on black (no background shows less of them),
+  // and their ink measured.
   const int32_t Margin = 2 + std::abs(Fitted.FontHeight) / 4;
   const int32_t Shadow = ShadowSize(Canvas);
   const auto Reach = [&](int32_t L, int32_t T, int32_t R, int32_t B) {
@@ -72,6 +74,26 @@ const TFittedText& TFittedTexts::Get(TTextCanvas& Canvas, int32_t Right, int32_t
     const TTextSize Size = Canvas.TextExtent(Line.Text);
     Reach(Line.X - Margin, Line.Y - Margin, Line.X + Size.Width + Shadow + Margin,
           Line.Y + Size.Height + Shadow + Margin);
+  }
+  if (Fitted.Reach > 0 && !Fitted.Lines.empty()) {
+    const int32_t Off = Fitted.Reach + 1;
+    TDBitmap Ink;
+    Ink.SetSize(Right + 1 + 2 * Off, Bottom + 1 + 2 * Off, clBlack);
+    TTextCanvas InkCanvas(PixelBlockOf(Ink));
+    InkCanvas.BrushStyle = bsClear;
+    CopyFont(InkCanvas.Font, Canvas.Font);
+    InkCanvas.Font.Color = clWhite;
+    DrawPlacedLines(InkCanvas, Fitted.Lines, Off, Off, Shadow);
+    TRect Box{Ink.Width(), Ink.Height(), -1, -1};
+    for (int32_t Y = 0; Y < Ink.Height(); ++Y)
+      for (int32_t X = 0; X < Ink.Width(); ++X)
+        if ((Ink.GetPixelAddr(X, Y)->L & 0xFFFFFF) != 0)
+          Box = {std::min(Box.Left, X), std::min(Box.Top, Y), std::max(Box.Right, X), std::max(Box.Bottom, Y)};
+    // Ink at the edge of the bound keeps the bound.
+    if (Box.Left > 0 && Box.Top > 0 && Box.Right < Ink.Width() - 1 && Box.Bottom < Ink.Height() - 1) {
+      Fitted.Reach = 0;
+      if (Box.Left <= Box.Right) Reach(Box.Left - Off, Box.Top - Off, Box.Right - Off, Box.Bottom - Off);
+    }
   }
   if (NeedsUnderline(Text)) {
     const TRect Bar = UnderlineBar(Canvas, Right, Bottom, Bevel, Text);
@@ -133,11 +155,14 @@ void DrawTileLayers(TDBitmap& Target, int32_t OX, int32_t OY, const TBoardScene&
   }
 
   if (std::find(Squares.begin(), Squares.end(), Scene.Cursor) != Squares.end()) {
-    // A frame just inside the bevel, in the colour that stands out from the tile's face.
-    const int32_t Thick = std::max(G.S / 16, 2);
+    // A frame just inside the bevel (over it on tiles too small for both), in the colour that
+    // stands out from the tile's face; it never leaves the tile.
     const TRect T = Tile(Scene.Cursor);
+    TRect F{T.Left + G.Bevel, T.Top + G.Bevel, T.Right - G.Bevel, T.Bottom - G.Bevel};
+    if (F.Right - F.Left < 2 || F.Bottom - F.Top < 2) F = T;
+    const int32_t Thick = std::clamp(std::max(G.S / 16, 2), 1, std::max(std::min(F.Right - F.Left + 1, F.Bottom - F.Top + 1) / 2, 1));
     const TColor Frame = ContrastColor(ResolveColor(IsSelected(Scene.Cursor) ? clHighlight : Scene.CubeBackground));
-    Target.Border(T.Left + G.Bevel, T.Top + G.Bevel, T.Right - G.Bevel, T.Bottom - G.Bevel, Frame, Frame, Thick, ef16);
+    Target.Border(F, Frame, Frame, Thick, ef16);
   }
 }
 
@@ -319,42 +344,54 @@ bool TBoardPainter::SameLook(const TDBitmap& Bitmap, const TBoardScene& Scene) c
 
 std::vector<TRect> TBoardPainter::Update(TDBitmap& Bitmap, const TBoardScene& Scene) {
   if (Bitmap.Empty()) return {};
-  const bool Partial = Scene.Board != nullptr && Scene.Board->BoardWidth > 0 && Scene.Board->BoardHeight > 0 &&
-                       SameLook(Bitmap, Scene);
-  if (!Partial) {
+  const std::vector<TRect> Whole = {{0, 0, Bitmap.Width() - 1, Bitmap.Height() - 1}};
+  if (Scene.Board == nullptr || Scene.Board->BoardWidth <= 0 || Scene.Board->BoardHeight <= 0 ||
+      !SameLook(Bitmap, Scene)) {
     Draw(Bitmap, Scene);
-    return {{0, 0, Bitmap.Width() - 1, Bitmap.Height() - 1}};
+    return Whole;
   }
+  const TBoard& Board = *Scene.Board;
+  int32_t SW = 0, SH = 0;
+  UprightSize(Scene, Bitmap.Width(), Bitmap.Height(), SW, SH);
+  const TBoardGeometry G = BoardGeometry(std::max(SW, 1), std::max(SH, 1), Board.BoardWidth, Board.BoardHeight,
+                                         Scene.KeepAspectRatio);
+  // How many tiles away a tile's ink may show: letters larger than their tiles reach into
+  // their neighbours, which are then drawn again too. Ink that may reach past the board's edge
+  // (onto the dithered background) or tiles without pixels take the whole picture.
+  const int32_t Least = std::min(G.AW / Board.BoardWidth, G.AH / Board.BoardHeight);
+  const int32_t Around = Least > 0 ? (FFitted.Reach() + Least - 1) / Least : Board.BoardWidth + Board.BoardHeight;
   const std::vector<uint8_t> Selected = SelectedFlags(Scene);
-  std::vector<TRect> Changed;
+  std::vector<uint8_t> Redraw(Selected.size(), 0);
   for (int32_t Square = 0; Square < static_cast<int32_t>(Selected.size()); ++Square) {
     const size_t I = static_cast<size_t>(Square);
-    const bool Framed = Square == Scene.Cursor, WasFramed = Square == FLast.Cursor;
-    if (Selected[I] == FLastSelected[I] && Framed == WasFramed) continue;
-    const TRect R = RedrawTile(Bitmap, Scene, Square, Selected);
-    if (R.Left <= R.Right && R.Top <= R.Bottom) Changed.push_back(R);
+    if (Selected[I] == FLastSelected[I] && (Square == Scene.Cursor) == (Square == FLast.Cursor)) continue;
+    const int32_t X = Square % Board.BoardWidth, Y = Square / Board.BoardWidth;
+    if (Around > 0 && (X < Around || Y < Around || X >= Board.BoardWidth - Around || Y >= Board.BoardHeight - Around)) {
+      Draw(Bitmap, Scene);
+      return Whole;
+    }
+    for (int32_t NY = Y - Around; NY <= Y + Around; ++NY)
+      for (int32_t NX = X - Around; NX <= X + Around; ++NX) Redraw[static_cast<size_t>(NX + NY * Board.BoardWidth)] = 1;
   }
+  std::vector<TRect> Changed;
+  for (int32_t Square = 0; Square < static_cast<int32_t>(Redraw.size()); ++Square)
+    if (Redraw[static_cast<size_t>(Square)] != 0) {
+      const TRect R = RedrawTile(Bitmap, Scene, G, Around, Square, Selected);
+      if (R.Left <= R.Right && R.Top <= R.Bottom) Changed.push_back(R);
+    }
   FLastSelected = Selected;
   FLast.Cursor = Scene.Cursor;
   return Changed;
 }
 
-TRect TBoardPainter::RedrawTile(TDBitmap& Bitmap, const TBoardScene& Scene, int32_t Square,
-                                const std::vector<uint8_t>& Selected) {
+TRect TBoardPainter::RedrawTile(TDBitmap& Bitmap, const TBoardScene& Scene, const TBoardGeometry& G, int32_t Around,
+                                int32_t Square, const std::vector<uint8_t>& Selected) {
   const TBoard& Board = *Scene.Board;
-  const int32_t Rotation = QuarterTurns(Scene);
-  const int32_t Band = BandOf(Scene, Bitmap.Height());
-  int32_t SW = 0, SH = 0;
-  UprightSize(Scene, Bitmap.Width(), Bitmap.Height(), SW, SH);
-  if (SW <= 0 || SH <= 0) return {0, 0, -1, -1};
-  const TBoardGeometry G = BoardGeometry(SW, SH, Board.BoardWidth, Board.BoardHeight, Scene.KeepAspectRatio);
   const int32_t X = Square % Board.BoardWidth, Y = Square / Board.BoardWidth;
   const TRect T = G.Tile(X, Y);
   if (T.Right < T.Left || T.Bottom < T.Top) return {0, 0, -1, -1};
-  // The texts of the tiles around that may reach into this one, in the order the whole picture
-  // draws them; a board whose tiles have no pixels is drawn whole.
-  const int32_t Least = std::min(G.AW / Board.BoardWidth, G.AH / Board.BoardHeight);
-  const int32_t Around = Least > 0 ? (FFitted.Reach() + Least - 1) / Least : std::max(Board.BoardWidth, Board.BoardHeight);
+  // The tile with the texts of the tiles around that may reach into it, in the order the
+  // whole picture draws them.
   std::vector<int32_t> Squares;
   for (int32_t NY = std::max(Y - Around, 0); NY <= std::min(Y + Around, Board.BoardHeight - 1); ++NY)
     for (int32_t NX = std::max(X - Around, 0); NX <= std::min(X + Around, Board.BoardWidth - 1); ++NX)
@@ -362,8 +399,10 @@ TRect TBoardPainter::RedrawTile(TDBitmap& Bitmap, const TBoardScene& Scene, int3
   FScratch.SetSize(T.Right - T.Left + 1, T.Bottom - T.Top + 1, clNone);
   DrawTileLayers(FScratch, T.Left, T.Top, Scene, G, Squares, Selected, FFitted);
   if (!Scene.GameRunning) FScratch.Bar(clAppWorkSpace, ef08);
-  const TRect Placed = TurnedRect(T, Rotation, SW, SH, Band);
-  CopyTurned(FScratch, Rotation, Bitmap, Placed.Left, Placed.Top);
+  int32_t SW = 0, SH = 0;
+  UprightSize(Scene, Bitmap.Width(), Bitmap.Height(), SW, SH);
+  const TRect Placed = TurnedRect(T, QuarterTurns(Scene), SW, SH, BandOf(Scene, Bitmap.Height()));
+  CopyTurned(FScratch, QuarterTurns(Scene), Bitmap, Placed.Left, Placed.Top);
   return Placed;
 }
 

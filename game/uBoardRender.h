@@ -110,16 +110,19 @@ class TBoardPainter {
   void Draw(TDBitmap& Bitmap, const TBoardScene& Scene);
   // Brings Bitmap, which holds this painter's last picture, to the picture of Scene: when Scene
   // differs from the last only in the marked squares and the cursor, only the tiles whose
-  // marking or frame changed (with the parts of their neighbours' texts that reach into them)
-  // are drawn again; anything else, or another bitmap, gets the whole picture. Gives the
+  // marking or frame changed are drawn again (with the neighbours their letters reach into, and
+  // the parts of the neighbours' letters that reach into them); anything else, another bitmap,
+  // or letters that may reach past the board's edge get the whole picture. Gives the
   // rectangles of Bitmap that changed (inclusive).
   std::vector<TRect> Update(TDBitmap& Bitmap, const TBoardScene& Scene);
 
  private:
   // Whether Scene looks like the last picture apart from marking and cursor, in Bitmap.
   bool SameLook(const TDBitmap& Bitmap, const TBoardScene& Scene) const;
-  // Draws the tile of Square again over the last picture in Bitmap; gives its rectangle.
-  TRect RedrawTile(TDBitmap& Bitmap, const TBoardScene& Scene, int32_t Square, const std::vector<uint8_t>& Selected);
+  // Draws the tile of Square again over the last picture in Bitmap, with the texts of the tiles
+  // up to Around away; gives its rectangle.
+  TRect RedrawTile(TDBitmap& Bitmap, const TBoardScene& Scene, const TBoardGeometry& G, int32_t Around,
+                   int32_t Square, const std::vector<uint8_t>& Selected);
 
   TFittedTexts FFitted;
   TBoardScene FLast;                  // the scene of the last picture (Selected not kept)

@@ -53,6 +53,8 @@ const TPainterCase Cases[] = {
     {"stretched tiles", 4, false, 301, 197, 0, false, true, false},
     {"long sides on large tiles", 5, true, 400, 300},
     {"long sides on small tiles", 16, true, 130, 110, 1},
+    {"letters on tiles smaller than their type", 16, false, 61, 57, 2},
+    {"long sides on tiny tiles", 16, true, 50, 49},
     {"long sides full HD", 64, true, 1920, 1080, 0, true},
 };
 
@@ -130,10 +132,14 @@ TEST_P(BoardPainterTest, TilesRedrawnAloneEqualAWholeRedraw) {
   std::vector<uint32_t> Before = Pixels(First);
   const int32_t Area = C.Width * C.Height;
   for (size_t S = 0; S < Steps.size(); ++S) {
-    // Squares of the 4 x 4 steps, kept on the board's first rows and columns on larger boards.
+    // Squares of the 4 x 4 steps, in the middle of larger boards (where letters larger than
+    // their tiles reach into neighbours, not past the board's edge).
+    const int32_t Corner = C.Side > 4 ? C.Side / 2 - 2 : 0;
+    const auto Place = [&](int32_t Square) { return Corner + Square % 4 + (Corner + Square / 4) * C.Side; };
     Path.clear();
-    for (const int32_t Square : Steps[S].Path) Path.push_back(Square % 4 + Square / 4 * C.Side);
-    Scene.Cursor = Steps[S].Cursor < 0 ? -1 : Steps[S].Cursor % 4 + Steps[S].Cursor / 4 * C.Side;
+    for (const int32_t Square : Steps[S].Path) Path.push_back(Place(Square));
+    Scene.Cursor = Steps[S].Cursor < 0 ? -1 : Place(Steps[S].Cursor);
+    RandSeed(11);  // a whole picture would be dithered as the expected one
     const std::vector<TRect> Changed = Painter.Update(Shown, Scene);
     TDBitmap Expected;
     Whole(Expected);
@@ -146,7 +152,7 @@ TEST_P(BoardPainterTest, TilesRedrawnAloneEqualAWholeRedraw) {
     for (const TRect& R : Changed) Reported += (R.Right - R.Left + 1) * (R.Bottom - R.Top + 1);
     EXPECT_EQ(Wrong, 0) << "step " << S;
     EXPECT_EQ(Missed, 0) << "step " << S;
-    // Only tiles: a step changes at most four, far less than the picture.
+    // Only tiles: a step changes a few, far less than the picture.
     EXPECT_LT(Reported, Area / 2) << "step " << S;
     Before = Pixels(Expected);
   }
