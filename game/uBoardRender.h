@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/uTypes.h"
 #include "game/uCubes.h"
 #include "graphics/uDBitmap.h"
+#include "graphics/uDrawText.h"
 
 class TVorkleGame;
 
@@ -50,6 +52,9 @@ struct TBoardScene {
   bool TimeHighlighted = false;
   // The squares selected by the player (a word's path), shown in the desktop's selection colours.
   const std::vector<int32_t>* Selected = nullptr;
+  // The square of the keyboard's cursor, framed in the colour that stands out from its face;
+  // -1 for none.
+  int32_t Cursor = -1;
 };
 
 // Height of the band above the board that holds the time text in a picture of this height.
@@ -72,3 +77,60 @@ void DrawBoard(TDBitmap& Bitmap, const TBoardScene& Scene);
 TBoardScene BoardScene(const TVorkleGame& Game);
 // The same picture as DrawBoard(Bitmap, BoardScene(Game)).
 void DrawBoard(TDBitmap& Bitmap, const TVorkleGame& Game);
+
+// A side text fitted to a tile: its font height, its lines placed in the tile, and how many
+// pixels its ink (shadow and underline included) may reach beyond the tile.
+struct TFittedText {
+  int32_t FontHeight = 0;
+  std::vector<TPlacedLine> Lines;
+  int32_t Reach = 0;
+};
+
+// Side texts fitted to tiles, each text fitted once per tile size.
+class TFittedTexts {
+ public:
+  // Text fitted to the tile (0, 0, Right, Bottom) inside a bevel of Bevel, with the canvas's
+  // font (whose height it sets).
+  const TFittedText& Get(TTextCanvas& Canvas, int32_t Right, int32_t Bottom, int32_t Bevel, const std::string& Text);
+  // The largest reach of the texts fitted so far.
+  int32_t Reach() const { return FReach; }
+
+ private:
+  static constexpr size_t MaxKept = 8192;  // more distinct texts start the list again
+  std::unordered_map<std::string, TFittedText> FTexts;
+  int32_t FReach = 0;
+};
+
+// Draws the board picture and remembers what it showed, so that a change of the marked squares
+// or of the cursor redraws only the tiles it touches (a key press on a large board costs a few
+// tiles, not a whole picture). The pixels are those of DrawBoard either way.
+class TBoardPainter {
+ public:
+  // The whole picture of Scene in Bitmap, as DrawBoard draws it.
+  void Draw(TDBitmap& Bitmap, const TBoardScene& Scene);
+  // Brings Bitmap, which holds this painter's last picture, to the picture of Scene: when Scene
+  // differs from the last only in the marked squares and the cursor, only the tiles whose
+  // marking or frame changed are drawn again (with the neighbours their letters reach into, and
+  // the parts of the neighbours' letters that reach into them); anything else, another bitmap,
+  // or letters that may reach past the board's edge get the whole picture. Gives the
+  // rectangles of Bitmap that changed (inclusive).
+  std::vector<TRect> Update(TDBitmap& Bitmap, const TBoardScene& Scene);
+
+ private:
+  // Whether Scene looks like the last picture apart from marking and cursor, in Bitmap.
+  bool SameLook(const TDBitmap& Bitmap, const TBoardScene& Scene) const;
+  // Draws the tile of Square again over the last picture in Bitmap, with the texts of the tiles
+  // up to Around away; gives its rectangle.
+  TRect RedrawTile(TDBitmap& Bitmap, const TBoardScene& Scene, const TBoardGeometry& G, int32_t Around,
+                   int32_t Square, const std::vector<uint8_t>& Selected);
+
+  TFittedTexts FFitted;
+  TBoardScene FLast;                  // the scene of the last picture (Selected not kept)
+  std::vector<TSquare> FLastSquares;  // its board's squares
+  uint32_t FLastSetId = 0;            // its cube set
+  const void* FLastPixels = nullptr;  // the pixels it was drawn into, and their size
+  int32_t FLastWidth = 0, FLastHeight = 0;
+  std::vector<uint8_t> FLastSelected;  // its marked squares, one flag each
+  bool FDrawn = false;
+  TDBitmap FScratch;  // a tile drawn apart
+};

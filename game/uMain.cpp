@@ -114,7 +114,7 @@ TfMain::TfMain(QWidget* Parent) : TDForm("fMain", Parent), FGame(*this) {
   FDImage->setObjectName("DImage");
   FDImage->SetDisplayMode(dmCustom);
   FDImage->SetZoom(1);
-  FDImage->OnFill = [this](TDImage& Sender) { DrawBoard(Sender.Bitmap(), CurrentScene()); };
+  FDImage->OnFill = [this](TDImage& Sender) { FBoardPainter.Draw(Sender.Bitmap(), CurrentScene()); };
   FDImage->installEventFilter(this);
   FWordEntry = new QLineEdit(this);
   FWordEntry->setObjectName("WordEntry");
@@ -123,11 +123,16 @@ TfMain::TfMain(QWidget* Parent) : TDForm("fMain", Parent), FGame(*this) {
   connect(FWordEntry, &QLineEdit::textEdited, this, [this](const QString& Text) { WordEntryEdited(Text); });
   connect(FWordEntry, &QLineEdit::returnPressed, this, [this] { SubmitEntry(); });
   FFoundList = MakeWordList(this, "FoundList", {}, false);  // no dialog during a game
-  FFoundList->setFocusPolicy(Qt::NoFocus);  // typing goes on in the entry
+  // Tab reaches the list (letters typed there go on in the entry); the word clicked or chosen
+  // with the arrow keys shows its path.
+  FFoundList->setFocusPolicy(Qt::TabFocus);
+  FFoundList->installEventFilter(this);
   FFoundList->setFixedWidth(FoundListWidth);
-  connect(FFoundList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* Item, int) {
-    MarkSquares(FTypedPlay.FindPath(Item->text(0).toStdString()));
-  });
+  const auto MarkFound = [this](QTreeWidgetItem* Item) {
+    if (Item != nullptr) MarkSquares(FTypedPlay.FindPath(Item->text(0).toStdString()));
+  };
+  connect(FFoundList, &QTreeWidget::itemClicked, this, MarkFound);
+  connect(FFoundList, &QTreeWidget::currentItemChanged, this, MarkFound);
   FStatusBar = new QStatusBar(this);
   FStatusBar->setObjectName("StatusBar");
   // The panels are cut at the window's edge; they never widen the window. The last panel takes
@@ -160,6 +165,9 @@ TfMain::TfMain(QWidget* Parent) : TDForm("fMain", Parent), FGame(*this) {
   Layout->addWidget(FStatusBar);
   FWordEntry->hide();
   FFoundList->hide();
+  // Tab goes from the entry to the board (for the cursor) and on to the found words.
+  setTabOrder(FWordEntry, FDImage);
+  setTabOrder(FDImage, FFoundList);
   // The client area (board and status bar) below the menu bar has the design size.
   const int32_t MenuHeight = FMainMenu1->sizeHint().height();
   setMinimumSize(MinimumClientWidth, MinimumClientHeight + MenuHeight);
@@ -231,6 +239,9 @@ void TfMain::BuildMenu() {
   AddItem(*View1, "RotateBoard1", "&Rotate Board", QKeySequence(Qt::CTRL | Qt::Key_R), &TfMain::RotateBoard1Click);
   FShowWords1 = AddItem(*View1, "ShowWords1", "Show &Words", QKeySequence(Qt::CTRL | Qt::Key_L), &TfMain::ShowWords1Click);
   AddItem(*View1, "Statistics1", "&Statistics...", {}, &TfMain::Statistics1Click);
+  FGameResults1 = AddItem(*View1, "GameResults1", "&Game Results", QKeySequence(Qt::CTRL | Qt::Key_G),
+                          &TfMain::GameResults1Click);
+  FGameResults1->setEnabled(false);
   FLeaveFullScreen = new QShortcut(QKeySequence(Qt::Key_Escape), this, [this] { FullScreen1Click(); });
   FLeaveFullScreen->setEnabled(false);
   // The option commands join this menu with their dialogs; the common items go here too.
@@ -341,6 +352,7 @@ TBoardScene TfMain::CurrentScene() const {
     Scene.TimeHighlighted = FGame.TimeHighlighted();
   }
   Scene.Selected = &FMarked;
+  if (TypedGame() && FDImage->hasFocus()) Scene.Cursor = FCursor;
   return Scene;
 }
 
@@ -355,7 +367,16 @@ int32_t TfMain::BoardSquareAt(int32_t X, int32_t Y, bool Inner) const {
 void TfMain::MarkSquares(TBoardPath Path) {
   if (Path == FMarked) return;
   FMarked = std::move(Path);
-  FDImage->Invalidate();
+  ShowMarks();
+}
+
+void TfMain::ShowMarks() {
+  // A fill on its way draws the whole picture anyway; the frame rate is drawn over it.
+  if (FDImage->NeedFill() || FDImage->Bitmap().Empty() || FDImage->DrawFPS()) {
+    FDImage->Invalidate();
+    return;
+  }
+  for (const TRect& Changed : FBoardPainter.Update(FDImage->Bitmap(), CurrentScene())) FDImage->UpdateArea(Changed);
 }
 
 void TfMain::GameStarted() {
@@ -365,7 +386,10 @@ void TfMain::GameStarted() {
   FFoundList->clear();
   FWordEntry->clear();
   FEntryText.clear();
+  FEntryPath.clear();
+  FCursor = 0;
   FTracing = false;
+  FGameResults1->setEnabled(false);
   if (FGame.PlayParams[poTypeWords].Num == 0) {
     FTypedPlay.Finish();
     ShowTypedControls(false);
@@ -410,12 +434,12 @@ void TfMain::WordEntryEdited(const QString& Text) {
   }
   if (Entry.Letters != Text.toStdString()) FWordEntry->setText(QString::fromStdString(Entry.Letters));
   FEntryText = Entry.Letters;
-  TBoardPath Path = FTypedPlay.FindPath(FEntryText);
+  FEntryPath = FTypedPlay.FindPath(FEntryText);
   // Letters without a path show at once in the error colour.
   QPalette Colors = FWordEntry->palette();
-  Colors.setColor(QPalette::Text, !FEntryText.empty() && Path.empty() ? QColor(Qt::red) : palette().color(QPalette::Text));
+  Colors.setColor(QPalette::Text, !FEntryText.empty() && FEntryPath.empty() ? QColor(Qt::red) : palette().color(QPalette::Text));
   FWordEntry->setPalette(Colors);
-  MarkSquares(std::move(Path));
+  MarkSquares(FEntryPath);
   SetStatusText(BoardPanel, ScoreText(FTypedPlay.Points(), static_cast<int32_t>(FTypedPlay.Found().size())));
 }
 
@@ -423,7 +447,9 @@ int32_t TfMain::ElapsedTime() const { return FGame.GameParams[voGameTime].Num - 
 
 void TfMain::SubmitEntry() {
   if (FEntryText.empty()) return;
-  const TWordRefusal Refusal = FTypedPlay.Submit(FEntryText, ElapsedTime());
+  // A path built on the board counts as built; typed letters take the path found for them.
+  const TWordRefusal Refusal = FEntryPath.empty() ? FTypedPlay.Submit(FEntryText, ElapsedTime())
+                                                  : FTypedPlay.SubmitPath(FEntryPath, ElapsedTime());
   FWordEntry->clear();
   WordEntryEdited({});
   ShowSubmission(Refusal);
@@ -446,6 +472,7 @@ void TfMain::EndTypedGame() {
   FTracing = false;
   FWordEntry->clear();
   FEntryText.clear();
+  FEntryPath.clear();
   ShowTypedControls(false);
   MarkSquares({});
   const TBoardWords Words =
@@ -453,6 +480,7 @@ void TfMain::EndTypedGame() {
   const TGameResults Results = FTypedPlay.Results(Words);
   StoreGame(Results);
   ShowGameResults(Results, [this](const std::string& Word) { MarkSquares(FTypedPlay.FindPath(Word)); });
+  FGameResults1->setEnabled(true);
 }
 
 THistory& TfMain::History() {
@@ -490,6 +518,15 @@ void TfMain::BoardOfTheDay1Click() {
   if (FGame.PlayBoardCode(BoardCodeText(Code)) != pcPlayed) FPendingDay.clear();
 }
 
+void TfMain::GameResults1Click() {
+  TfResults* Results = ResultsDialog();
+  if (Results == nullptr || FGame.NewGame1Checked()) return;
+  Results->show();
+  Results->raise();
+  Results->activateWindow();
+  Results->ListFound().setFocus();
+}
+
 void TfMain::Statistics1Click() {
   TfStatistics& Window = ShowStatistics(History());
   Window.OnPlayBoard = [this](const std::string& Code) { FGame.PlayBoardCode(Code); };
@@ -502,6 +539,7 @@ void TfMain::Statistics1Click() {
     Results.ListWords = Game.PossibleWords;
     Results.ListPoints = Game.PossiblePoints;
     ShowGameResults(Results, {});
+    FGameResults1->setEnabled(!FGame.NewGame1Checked());
   };
 }
 
@@ -532,9 +570,72 @@ bool TfMain::TraceMouse(QEvent::Type Type, int32_t X, int32_t Y) {
     ShowSubmission(Refusal);
     return true;
   }
-  FWordEntry->setText(QString::fromStdString(FTypedPlay.PathWord(FTrace)));
-  MarkSquares(FTrace);
+  SetEntryPath(FTrace);
   return true;
+}
+
+void TfMain::SetEntryPath(TBoardPath Path) {
+  FEntryPath = std::move(Path);
+  FEntryText = FTypedPlay.PathWord(FEntryPath);
+  FWordEntry->setText(QString::fromStdString(FEntryText));
+  QPalette Colors = FWordEntry->palette();
+  Colors.setColor(QPalette::Text, palette().color(QPalette::Text));
+  FWordEntry->setPalette(Colors);
+  MarkSquares(FEntryPath);
+}
+
+void TfMain::MoveCursor(int32_t DX, int32_t DY) {
+  // The arrow's direction on the screen turned back into the upright board's.
+  for (int32_t Turn = 0; Turn < FRotation; ++Turn) {
+    const int32_t X = DX;
+    DX = DY;
+    DY = -X;
+  }
+  const int32_t Width = FTypedPlay.BoardWidth(), Height = FTypedPlay.BoardHeight();
+  const int32_t X = std::clamp(FCursor % Width + DX, 0, Width - 1);
+  const int32_t Y = std::clamp(FCursor / Width + DY, 0, Height - 1);
+  FCursor = X + Y * Width;
+  ShowMarks();
+}
+
+void TfMain::AddCursorSquare() {
+  if (FTypedPlay.CanExtend(FEntryPath, FCursor)) {
+    TBoardPath Path = FEntryPath;
+    Path.push_back(FCursor);
+    SetEntryPath(std::move(Path));
+    SetStatusText(BoardPanel, ScoreText(FTypedPlay.Points(), static_cast<int32_t>(FTypedPlay.Found().size())));
+    return;
+  }
+  std::string Reason;
+  if (std::find(FEntryPath.begin(), FEntryPath.end(), FCursor) != FEntryPath.end())
+    Reason = TranslateText("This square is already in the word.");
+  else if (FTypedPlay.CanExtend({}, FCursor))
+    Reason = TranslateText("Only a square next to the word's last square can follow.");
+  else
+    Reason = TranslateText("This square has no letters.");
+  SetStatusText(BoardPanel, Reason);
+}
+
+bool TfMain::BoardKey(QKeyEvent& Key) {
+  if (Key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  switch (Key.key()) {
+    case Qt::Key_Left: MoveCursor(-1, 0); return true;
+    case Qt::Key_Right: MoveCursor(1, 0); return true;
+    case Qt::Key_Up: MoveCursor(0, -1); return true;
+    case Qt::Key_Down: MoveCursor(0, 1); return true;
+    case Qt::Key_Space: AddCursorSquare(); return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: SubmitEntry(); return true;
+    case Qt::Key_Backspace:
+      if (FEntryPath.empty()) {
+        FWordEntry->clear();
+        WordEntryEdited({});
+      } else {
+        SetEntryPath(TBoardPath(FEntryPath.begin(), FEntryPath.end() - 1));
+      }
+      return true;
+    default: return false;
+  }
 }
 
 bool TfMain::eventFilter(QObject* Watched, QEvent* Event) {
@@ -546,23 +647,30 @@ bool TfMain::eventFilter(QObject* Watched, QEvent* Event) {
       if (Type != QEvent::MouseMove && Mouse->button() != Qt::LeftButton) return false;
       const QPoint At = Mouse->position().toPoint();
       if (TraceMouse(Type, At.x(), At.y())) return true;
-    } else if (Watched == FDImage && Type == QEvent::KeyPress) {
-      // Letters typed on the board go to the entry.
-      auto* Key = static_cast<QKeyEvent*>(Event);
-      if (!Key->text().isEmpty() && Key->text().at(0).isLetter()) {
-        FWordEntry->setFocus();
-        QApplication::sendEvent(FWordEntry, Event);
-        return true;
-      }
-    } else if (Watched == FWordEntry && (Type == QEvent::ShortcutOverride || Type == QEvent::KeyPress) &&
+    } else if ((Watched == FWordEntry || Watched == FDImage) &&
+               (Type == QEvent::ShortcutOverride || Type == QEvent::KeyPress) &&
                static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape && !FWordEntry->text().isEmpty()) {
-      // Escape empties the entry first; with an empty entry it does what it does elsewhere.
+      // Escape empties the entry (and the path) first; with an empty entry it does what it
+      // does elsewhere.
       Event->accept();
       if (Type == QEvent::KeyPress) {
         FWordEntry->clear();
         WordEntryEdited({});
       }
       return Type == QEvent::KeyPress;
+    } else if ((Watched == FDImage || Watched == FFoundList) && Type == QEvent::KeyPress) {
+      // Letters typed on the board or the found words go to the entry.
+      auto* Key = static_cast<QKeyEvent*>(Event);
+      if (!Key->text().isEmpty() && Key->text().at(0).isLetter()) {
+        FWordEntry->setFocus();
+        QApplication::sendEvent(FWordEntry, Event);
+        return true;
+      }
+      if (Watched == FDImage && BoardKey(*Key)) return true;
+    } else if (Watched == FDImage && (Type == QEvent::FocusIn || Type == QEvent::FocusOut)) {
+      // The cursor's frame shows while the board has the keyboard; it starts at the path's end.
+      if (Type == QEvent::FocusIn && !FEntryPath.empty()) FCursor = FEntryPath.back();
+      ShowMarks();
     }
   }
   return TDForm::eventFilter(Watched, Event);

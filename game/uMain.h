@@ -138,6 +138,8 @@ class TfMain : public TDForm, public TGameHost {
   void BoardOfTheDay1Click();
   // The statistics of the game history in their window.
   void Statistics1Click();
+  // The results window of the last game shown again and given the keyboard (after a game).
+  void GameResults1Click();
   // The game history: games of typed play are stored when they end (opened on first use).
   THistory& History();
 
@@ -155,6 +157,13 @@ class TfMain : public TDForm, public TGameHost {
   void MarkSquares(TBoardPath Path);
   // The square under the point (X, Y) of the board control, -1 when none; Inner as SquareAt.
   int32_t BoardSquareAt(int32_t X, int32_t Y, bool Inner) const;
+  // The keyboard's cursor on the board (framed while the board has the keyboard in a game of
+  // typed play): arrow keys move it as the board is shown, Space adds its square to the
+  // entry's path, Backspace takes the path's last square off, Return submits.
+  int32_t BoardCursor() const { return FCursor; }
+  // The path of the entry's word: found for typed letters, built square by square with the
+  // cursor or the mouse.
+  const TBoardPath& EntryPath() const { return FEntryPath; }
 
   // The settings callback: window place, "Vorkle Options", "GUI Options", "Play Options".
   void RWMainOptions(bool Save);
@@ -205,8 +214,19 @@ class TfMain : public TDForm, public TGameHost {
   // Shows or hides the entry and the found words, in the type size of the window or of full
   // screen.
   void ShowTypedControls(bool Show);
+  // Brings the board on screen to the marked squares and the cursor: only the tiles that
+  // changed are drawn and repainted.
+  void ShowMarks();
   // Mouse tracing on the board: press, move and release at the point (X, Y).
   bool TraceMouse(QEvent::Type Type, int32_t X, int32_t Y);
+  // A key pressed on the board in a game of typed play; false when the board does not use it.
+  bool BoardKey(QKeyEvent& Key);
+  // Moves the cursor one square along the shown board's arrow direction (DX, DY).
+  void MoveCursor(int32_t DX, int32_t DY);
+  // Space on the board: adds the cursor's square to the entry's path or says why it cannot.
+  void AddCursorSquare();
+  // Makes Path the entry's path and shows its word in the entry.
+  void SetEntryPath(TBoardPath Path);
 
   TVorkleGame FGame;
   TWordList FWordList;  // the word list last read by "Show Words" or a game, kept while it is unchanged
@@ -216,6 +236,8 @@ class TfMain : public TDForm, public TGameHost {
   std::string FGameDay;     // the date of the board of the day being played, else empty
   TBoardPath FMarked;   // squares shown selected: the typed word's path, the traced path, a result
   TBoardPath FTrace;    // the path traced with the mouse
+  TBoardPath FEntryPath;  // the path of the entry's word
+  int32_t FCursor = 0;    // the keyboard's square on the board
   bool FTracing = false;
   std::string FEntryText;  // the entry's last accepted text
   std::string FUnreadableWordList;  // a word list file that could not be read in this run
@@ -226,12 +248,14 @@ class TfMain : public TDForm, public TGameHost {
   QAction* FNewGame1 = nullptr;
   QAction* FFullScreen1 = nullptr;
   QAction* FShowWords1 = nullptr;
+  QAction* FGameResults1 = nullptr;
   QShortcut* FLeaveFullScreen = nullptr;  // Escape while full screen
   QRect FNormalPlace;                     // the window's place before full screen
   Qt::WindowStates FNormalState;
   bool FFullScreen = false;
   int32_t FRotation = 0;                  // quarter turns clockwise of the view
   TDImage* FDImage = nullptr;
+  TBoardPainter FBoardPainter;  // draws the board into FDImage's buffer and keeps what it shows
   QStatusBar* FStatusBar = nullptr;
   std::array<TStatusPanel*, 2> FPanels{};
   int32_t FStatusBarExtra = 0;  // the status bar's width beyond its panels

@@ -37,10 +37,14 @@ TfResults::TfResults(QWidget* Parent) : TDDialog("fResults", Parent) {
   MakeDialogLabel(this, "LabelMissed", "Missed", {2 * Margin + Half, Margin}, nullptr);
   FListFound = MakeWordList(this, "ListFound", {Margin, ListTop, Half, ListHeight});
   FListMissed = MakeWordList(this, "ListMissed", {2 * Margin + Half, ListTop, Half, ListHeight});
-  for (QTreeWidget* List : {FListFound, FListMissed})
-    connect(List, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* Item, int) {
-      if (OnWordClick) OnWordClick(Item->text(0).toStdString());
-    });
+  // The word clicked, or chosen with the arrow keys, shows its path.
+  const auto ShowWord = [this](QTreeWidgetItem* Item) {
+    if (Item != nullptr && OnWordClick) OnWordClick(Item->text(0).toStdString());
+  };
+  for (QTreeWidget* List : {FListFound, FListMissed}) {
+    connect(List, &QTreeWidget::itemClicked, this, ShowWord);
+    connect(List, &QTreeWidget::currentItemChanged, this, ShowWord);
+  }
   FLabelTotal = new QLabel(this);
   FLabelTotal->setObjectName("LabelTotal");
   FLabelTotal->setGeometry(Margin, ListTop + ListHeight + 4, Half, LabelHeight);

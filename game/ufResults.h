@@ -22,7 +22,7 @@ class TfResults final : public TDDialog {
  public:
   explicit TfResults(QWidget* Parent = nullptr);
 
-  // Runs with the word clicked in either list (upper-case, as listed).
+  // Runs with the word clicked or chosen by keyboard in either list (upper-case, as listed).
   std::function<void(const std::string& Word)> OnWordClick;
 
   // Fills the window with Results; it is shown by the caller.

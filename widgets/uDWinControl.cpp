@@ -35,6 +35,11 @@ void TDWinControl::Invalidate() {
   update();
 }
 
+void TDWinControl::UpdateArea(const TRect& Rect) {
+  if (Rect.Right >= Rect.Left && Rect.Bottom >= Rect.Top)
+    update(Rect.Left, Rect.Top, Rect.Right - Rect.Left + 1, Rect.Bottom - Rect.Top + 1);
+}
+
 void TDWinControl::Fill() {
   FNeedFill = false;
   FBitmap.SetSize(width(), height(), FColor);

@@ -30,6 +30,9 @@ class TDWinControl : public QWidget {
   // Marks the buffer for composing and asks the window system for a repaint. However often it
   // is called before the next paint, that paint fills the buffer exactly once.
   void Invalidate();
+  // The owner changed the buffer's pixels in Rect (inclusive) outside a fill: repaints that
+  // part of the window from the buffer, without composing it again.
+  void UpdateArea(const TRect& Rect);
 
  protected:
   // Composes the buffer: clears the fill mark and sizes the buffer to the control (a buffer of

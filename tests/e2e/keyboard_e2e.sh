@@ -4,6 +4,7 @@
 # opened from the menus takes the focus and closes with Escape and with Return; the close
 # question raised by "File > Exit" during a game takes the focus, so Alt+Y answers it without
 # a click; and a window made larger than the desktop from outside stays within the desktop.
+# A whole game of typed play is played, ended and reviewed in "Game Results" by keyboard alone.
 # Usage: keyboard_e2e.sh <program>. Exit 77 (skipped) only when Xvfb is not installed.
 set -u
 prog=${1:?program path}
@@ -99,3 +100,43 @@ wait_focus Confirmation 50 || fail "the close question did not take the focus (f
 xdotool key --clearmodifiers alt+y
 wait_exit_ok "Alt+Y on the close question"
 echo "ok: the close question raised from the menu takes the focus and Alt+Y ends the program"
+
+# --- A whole game of typed play without the mouse, on a fixed board of the delivered cube set
+# "English 1986 (easy)" and the system's English word list:
+#   H O A G
+#   E I S C
+#   L N A G
+#   P M O O
+# "maniacs" is typed; "casino" is entered with the board's cursor: Tab from the entry to the
+# board, arrow keys to each square, Space to add it, Return to submit. File > Abort Game ends
+# the game, View > Game Results takes the keyboard to the results, Alt+C copies them, Escape
+# closes them and Alt+F4 the program.
+[ -s /usr/share/dict/american-english ] || fail "no English word list (Debian package wamerican)"
+printf '\xef\xbb\xbf\r\n[Global Options]\r\nShowSplashScreenWhenApplicationStarts=0\r\n[Vorkle Options]\r\nGameTime=120000\r\n[Play Options]\r\nTypeWords=1\r\n' \
+  >"$XDG_CONFIG_HOME/VorkleTeam/Vorkle/Vorkle.ini"
+start_main_window "$prog" -Board=4x4-RQX-7J76T6SAB92
+activate "$wid"
+wait_focus Vorkle 50 || fail "the main window did not take the focus for the game"
+xdotool type --delay 40 maniacs
+xdotool key Return
+# The cursor starts on the top left square: C (3,1), A (2,2), S (2,1), I (1,1), N (1,2), O (2,3).
+xdotool key Tab Right Right Right Down space Left Down space Up space Left space Down space Right Down space Return
+menu_keys f a
+# The results open beside the window without taking the keyboard; the menu command gives it.
+[ -n "$(find_window 'Game Results' 100)" ] || fail "no Game Results at the end of the game"
+wait_focus Vorkle 50 || fail "the results took the keyboard from the main window"
+menu_keys v g
+wait_focus "Game Results" 50 || fail "View > Game Results did not give the results the keyboard"
+clipboard_mark
+xdotool key --clearmodifiers alt+c
+wait_clipboard UTF8_STRING "$work/results.txt" || fail "Copy in Game Results put nothing on the clipboard"
+printf 'MANIACS\t5\nCASINO\t3\nTotal\t8\n\nMissed\n' >"$work/expected.txt"
+head -n 5 "$work/results.txt" | cmp -s - "$work/expected.txt" ||
+  fail "the copied results are wrong: $(head -n 5 "$work/results.txt" | tr '\t\n' ' |')"
+echo "ok: a word typed and a word entered with the board's cursor are counted, copied from Game Results"
+xdotool key Escape
+wait_until 50 gone "Game Results" || fail "Escape did not close Game Results"
+wait_focus Vorkle 50 || fail "the main window did not get the keyboard back"
+xdotool key --clearmodifiers alt+F4
+wait_exit_ok "Alt+F4 after the game"
+echo "ok: a whole game of typed play and its results without the mouse"

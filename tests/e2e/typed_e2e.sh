@@ -19,17 +19,6 @@ code=4x4-RQX-7J76T6SAB92
 ini=$XDG_CONFIG_HOME/VorkleTeam/Vorkle/Vorkle.ini
 here=$(dirname "$0")
 
-# Waits up to $2 tenths of a second for the clipboard to hold text other than $1; prints it.
-clipboard_after() {
-  local text=
-  for _ in $(seq "$2"); do
-    text=$(timeout 5 xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null)
-    [ -n "$text" ] && [ "$text" != "$1" ] && break
-    sleep 0.1
-  done
-  printf '%s\n' "$text"
-}
-
 # Settings: "Type Words" $1, game time $2 ms, the window at a fixed place and size.
 settings() {
   printf '\xef\xbb\xbf\r\n[Global Options]\r\nShowSplashScreenWhenApplicationStarts=0\r\n[Vorkle Options]\r\nGameTime=%s\r\n[fMain]\r\nLeft=0\r\nTop=0\r\nWidth=700\r\nHeight=480\r\n[Play Options]\r\nTypeWords=%s\r\n' "$2" "$1" >"$ini"
@@ -39,13 +28,9 @@ settings() {
 # words of the list with a path each.
 settings 1 180000
 start_main_window "$prog" "-Board=$code"
-activate "$wid"
-xdotool key --clearmodifiers alt+e
-sleep 0.3
-xdotool key t
-board=$(clipboard_after "" 50)
-[ -n "$board" ] || fail "no board text on the clipboard"
-printf '%s\n' "$board" >"$work/board.txt"
+clipboard_mark
+menu_keys e t
+wait_clipboard UTF8_STRING "$work/board.txt" || fail "no board text on the clipboard"
 python3 - "$work/board.txt" "$list" >"$work/words.txt" <<'PY' || fail "no two words of the list on the board"
 import sys
 board = [line.split("\t") for line in open(sys.argv[1], encoding="utf-8").read().splitlines()]
@@ -139,13 +124,18 @@ PY
 )
 echo "  tiles from ${left:-?},${top:-?}, ${size:-?} pixels"
 [ -n "${size:-}" ] && [ "$size" -gt 20 ] || fail "the board's tiles were not found (left ${left:-?}, size ${size:-?})"
+# Each step waits until the program has marked the tile (the colour of its face, just inside
+# the bevel, changes), so that no move is merged with the next one.
+face() { python3 "$here/xshot.py" "$wid" "$1" "$2" | cut -d' ' -f1; }
+face_differs() { [ "$(face "$1" "$2")" != "$3" ]; }
 first=1
 for xy in $path; do
   x=$((left + ${xy%,*} * size + size / 2)); y=$((top + ${xy#*,} * size + size / 2))
-  xdotool mousemove --window "$wid" "$x" "$y"
-  sleep 0.1
+  fx=$((x - size / 2 + size / 8 + 3)); fy=$((y - size / 2 + size / 8 + 3))
+  unmarked=$(face "$fx" "$fy")
+  xdotool mousemove --sync --window "$wid" "$x" "$y"
   [ $first = 1 ] && xdotool mousedown 1 && first=0
-  sleep 0.1
+  wait_until 50 face_differs "$fx" "$fy" "$unmarked" || fail "the tile $xy was not marked while tracing"
 done
 xdotool mouseup 1
 echo "ok: '$traced' traced"
@@ -154,9 +144,9 @@ echo "ok: '$traced' traced"
 results=$(find_window 'Game Results' 300)
 [ -n "$results" ] || fail "no Game Results window at the end of the game"
 activate "$results"
+clipboard_mark
 xdotool key --clearmodifiers alt+c
-copied=$(clipboard_after "$board" 50)
-printf '%s\n' "$copied" >"$work/results.txt"
+wait_clipboard UTF8_STRING "$work/results.txt" || fail "Copy in Game Results put nothing on the clipboard"
 python3 - "$work/results.txt" "$typed" "$traced" <<'PY' || fail "the copied results are wrong: $(cat "$work/results.txt" | head -8)"
 import sys
 lines = open(sys.argv[1], encoding="utf-8").read().splitlines()
@@ -172,8 +162,7 @@ print("  %d words found, %d missed" % (2, len(missed)))
 PY
 echo "ok: Game Results copies both words with their points, the total and the missed words"
 xdotool key Escape
-for _ in $(seq 50); do [ -z "$(find_window 'Game Results' 1)" ] && break; sleep 0.1; done
-[ -z "$(find_window 'Game Results' 1)" ] || fail "Escape did not close Game Results"
+wait_until 50 gone 'Game Results' || fail "Escape did not close Game Results"
 activate "$wid"
 xdotool key --clearmodifiers alt+F4
 wait_exit_ok "closing"
@@ -183,7 +172,7 @@ wait_exit_ok "closing"
 settings 0 20000
 start_main_window "$prog" "-Board=$code"
 activate "$wid"
-sleep 0.5
+wait_until 50 steady window_pixels
 python3 - "$wid" "$here" <<'PY' || fail "with Type Words off the window shows something under the board"
 import sys
 sys.path.insert(0, sys.argv[2])
@@ -196,9 +185,7 @@ for y in range(height - 34, height - 24):
     low, high = px(4, y), px(4, y - 40)
     assert max(abs(a - b) for a, b in zip(low, high)) <= 24, (y, low, high)
 PY
-xdotool key --clearmodifiers alt+f
-sleep 0.3
-xdotool key a
+menu_keys f a
 [ -z "$(find_window 'Game Results' 20)" ] || fail "Game Results opened with Type Words off"
 echo "ok: with Type Words off the board reaches the status bar and no results open"
 activate "$wid"

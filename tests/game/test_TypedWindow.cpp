@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <QAction>
+#include <QKeySequence>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -66,6 +68,8 @@ class TypedWindowTest : public filetest::TFileTest {
     Main->resize(400, 400);
     Main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Main.get()));
+    Main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Main.get()));
   }
 
   std::string Square(int32_t Index) const {
@@ -79,7 +83,6 @@ class TypedWindowTest : public filetest::TFileTest {
   // (squares 0, 1, 2) and the word down the diagonal (0, 5, 10, 15), both in small letters.
   void PlayBoardWithTwoWords() {
     Main->NewGame1Click();
-    std::string Code;
     ASSERT_TRUE(Main->Game().BoardCode(Code));
     Row = Square(0) + Square(1) + Square(2);
     Diagonal = Square(0) + Square(5) + Square(10) + Square(15);
@@ -115,6 +118,7 @@ class TypedWindowTest : public filetest::TFileTest {
   std::unique_ptr<TfMain> Main;
   std::vector<std::string> Sounds;
   std::string Row, Diagonal;
+  std::string Code;  // the board's code
 };
 
 
@@ -263,6 +267,145 @@ TEST_F(TypedWindowTest, WithoutAWordListTheGameRunsAndRefusesEveryWordWithoutADi
   Main->AbortGame1Click();
   ASSERT_NE(ResultsDialog(), nullptr);
   EXPECT_EQ(ResultsDialog()->LabelSummary().text().toStdString(), "Found 0 of 0 words, 0 of 0 points (0 %)");
+}
+
+// Keyboard-only play on the board: arrow keys move the cursor, Space adds its square, Backspace
+// takes the last one off, Return submits; typed letters and the cursor's squares are one path.
+TEST_F(TypedWindowTest, TheBoardsCursorBuildsWordsWithoutTheMouse) {
+  Create("");
+  PlayBoardWithTwoWords();
+  enum : int { Typed0And1 = -1, Rotate = -2, Unfocus = -3 };  // steps other than keys
+  const std::string Refused = "Only a square next to the word's last square can follow.";
+  const std::string Twice = "This square is already in the word.";
+  struct Case {
+    const char* Name;
+    std::vector<int> Steps;
+    TBoardPath Path;      // the entry's path at the end
+    int32_t Cursor;       // the cursor's square at the end
+    std::string Status;   // the board panel's text when not empty
+    bool FoundRow = false, FoundDiagonal = false;
+  };
+  const Case Cases[] = {
+      {"arrows and Space along the top row", {Qt::Key_Space, Qt::Key_Right, Qt::Key_Space, Qt::Key_Right, Qt::Key_Space},
+       {0, 1, 2}, 2, ""},
+      {"Return submits the built word",
+       {Qt::Key_Space, Qt::Key_Right, Qt::Key_Space, Qt::Key_Right, Qt::Key_Space, Qt::Key_Return}, {}, 2, "",
+       true},
+      {"diagonal steps take two arrows",
+       {Qt::Key_Space, Qt::Key_Down, Qt::Key_Right, Qt::Key_Space, Qt::Key_Right, Qt::Key_Down, Qt::Key_Space,
+        Qt::Key_Down, Qt::Key_Right, Qt::Key_Space, Qt::Key_Enter},
+       {}, 15, "", false, true},
+      {"a square not next to the last is refused", {Qt::Key_Space, Qt::Key_Right, Qt::Key_Right, Qt::Key_Space}, {0},
+       2, Refused},
+      {"a square twice is refused", {Qt::Key_Space, Qt::Key_Right, Qt::Key_Space, Qt::Key_Left, Qt::Key_Space},
+       {0, 1}, 0, Twice},
+      {"Backspace takes the last square off", {Qt::Key_Space, Qt::Key_Right, Qt::Key_Space, Qt::Key_Backspace}, {0},
+       1, ""},
+      {"Escape empties the path", {Qt::Key_Space, Qt::Key_Right, Qt::Key_Space, Qt::Key_Escape}, {}, 1, ""},
+      {"the cursor stops at the edges",
+       {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right},
+       {}, 3, ""},
+      {"typed letters go on with the cursor from the path's end",
+       {Typed0And1, Qt::Key_Right, Qt::Key_Space, Qt::Key_Return}, {}, 2, "", true},
+      {"arrows follow the turned board", {Rotate, Qt::Key_Down, Qt::Key_Space}, {1}, 1, ""},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ASSERT_EQ(Main->Game().PlayBoardCode(Code), pcPlayed);
+    while (Main->Rotation() != 0) Main->RotateBoard1Click();
+    Main->DImage().setFocus();
+    for (const int Step : C.Steps) {
+      if (Step == Typed0And1) {
+        Main->WordEntry().setFocus();
+        QTest::keyClicks(&Main->WordEntry(), QString::fromStdString(Lower(Square(0) + Square(1))));
+        QTest::keyClick(&Main->WordEntry(), Qt::Key_Tab);
+        ASSERT_TRUE(Main->DImage().hasFocus());
+      } else if (Step == Rotate) {
+        Main->RotateBoard1Click();
+      } else {
+        QTest::keyClick(&Main->DImage(), static_cast<Qt::Key>(Step));
+      }
+    }
+    EXPECT_EQ(Main->EntryPath(), C.Path);
+    EXPECT_EQ(Main->MarkedSquares(), C.Path);
+    EXPECT_EQ(Main->WordEntry().text().toStdString(), C.Path.empty() ? "" : Main->TypedPlay().PathWord(C.Path));
+    EXPECT_EQ(Main->BoardCursor(), C.Cursor);
+    if (!C.Status.empty()) {
+      EXPECT_EQ(Main->StatusText(BoardPanel), C.Status);
+    }
+    std::vector<std::string> Found;
+    for (const TTypedWord& Word : Main->TypedPlay().Found()) Found.push_back(Word.Word);
+    std::vector<std::string> Expected;
+    if (C.FoundRow) Expected.push_back(Upper(Row));
+    if (C.FoundDiagonal) Expected.push_back(Upper(Diagonal));
+    EXPECT_EQ(Found, Expected);
+  }
+}
+
+// The cursor's square is framed while the board has the keyboard, and only then.
+TEST_F(TypedWindowTest, TheCursorIsFramedWhileTheBoardHasTheKeyboard) {
+  Create("");
+  PlayBoardWithTwoWords();
+  TDImage& Image = Main->DImage();
+  QApplication::processEvents();
+  const TBoardGeometry G = BoardGeometry(Image.Bitmap().Width(), Image.Bitmap().Height(), 4, 4, true);
+  const TRect T = G.Tile(1, 0);
+  // A point of the frame just inside the bevel, beside the letter.
+  const auto FramePixel = [&] {
+    QApplication::processEvents();
+    return Image.Bitmap().GetPixelAddr(T.Left + G.Bevel, (T.Top + T.Bottom) / 2)->L & 0xFFFFFF;
+  };
+  const uint32_t Plain = FramePixel();
+  Image.setFocus();
+  QTest::keyClick(&Image, Qt::Key_Right);
+  EXPECT_EQ(Main->BoardCursor(), 1);
+  // The board is drawn on the window's next paint.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return FramePixel() != Plain; }, 2000));
+  Main->WordEntry().setFocus();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return FramePixel() == Plain; }, 2000));
+  // A marked square keeps its frame, in the colour that stands out from the marking.
+  Image.setFocus();
+  QTest::keyClick(&Image, Qt::Key_Space);
+  EXPECT_EQ(Main->EntryPath(), TBoardPath{1});
+  const auto MarkedFace = [&] {
+    return Image.Bitmap().GetPixelAddr(T.Left + 2 * G.Bevel, T.Top + 2 * G.Bevel)->L & 0xFFFFFF;
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return MarkedFace() != Plain && FramePixel() != MarkedFace(); }, 2000));
+}
+
+// Every command of the window's menus has an access key or a shortcut, the results window's
+// lists show a word's path when chosen with the arrow keys, and "View > Game Results" gives the
+// window the keyboard after a game.
+TEST_F(TypedWindowTest, TheResultsAreReachedAndReadByKeyboard) {
+  Create("");
+  PlayBoardWithTwoWords();
+  QAction* GameResults = Main->findChild<QAction*>("GameResults1");
+  ASSERT_NE(GameResults, nullptr);
+  EXPECT_FALSE(GameResults->isEnabled());
+  Type(Lower(Row));
+  Main->AbortGame1Click();
+  EXPECT_TRUE(GameResults->isEnabled());
+  EXPECT_EQ(GameResults->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+  TfResults* Results = ResultsDialog();
+  ASSERT_NE(Results, nullptr);
+  Results->hide();
+  GameResults->trigger();
+  EXPECT_TRUE(Results->isVisible());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Results));
+  EXPECT_TRUE(Results->ListFound().hasFocus());
+  // The missed list holds the diagonal: Tab there, and the arrow key marks its path.
+  QTest::keyClick(&Results->ListFound(), Qt::Key_Tab);
+  ASSERT_TRUE(Results->ListMissed().hasFocus());
+  QTest::keyClick(&Results->ListMissed(), Qt::Key_Down);
+  EXPECT_EQ(Main->TypedPlay().PathWord(Main->MarkedSquares()), Upper(Diagonal));
+  QTest::keyClick(&Results->ListMissed(), Qt::Key_Tab);
+  EXPECT_TRUE(Results->ButtonCopy().hasFocus());
+  QTest::keyClick(Results, Qt::Key_Escape);
+  EXPECT_FALSE(Results->isVisible());
+  for (QAction* Item : Main->MainMenu1().findChildren<QAction*>()) {
+    if (Item->isSeparator() || Item->menu() != nullptr || Item->text().isEmpty()) continue;
+    EXPECT_TRUE(Item->text().contains('&') || !Item->shortcut().isEmpty()) << Item->text().toStdString();
+  }
 }
 
 TEST_F(TypedWindowTest, WithTypeWordsOffTheWindowIsThePaperGame) {
