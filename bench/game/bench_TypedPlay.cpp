@@ -10,7 +10,7 @@
 
 #include "bench/game/BenchBoard.h"
 #include "game/uTypedPlay.h"
-#include "graphics/uDImage.h"
+#include "widgets/uDImage.h"
 
 namespace {
 
