@@ -14,7 +14,7 @@ set(VORKLE_LAYERS
   "vorkle_graphics_widgets vorkle_localization_widgets"    # 8 image view, translated forms
   "vorkle_shell"                                           # 9 window base, start-up, log file
   "vorkle_dialogs vorkle_msgdlg vorkle_sounds_dialog"      # 10 dialogs on the window base
-  "vorkle_common vorkle_game vorkle_history vorkle_charts_api"  # 11 common menu; the game's logic
+  "vorkle_common vorkle_game vorkle_history vorkle_charts_api vorkle_network"  # 11 common menu; the game's logic; network game
   "vorkle_game_window vorkle_charts"                       # 12 the game's windows and charts
   "vorkle"                                                 # 13 the program
 )
