@@ -3,7 +3,7 @@
 # links; the test "layering" checks both against the build's target graph and the #include
 # lines of every source. A new library or executable of a subsystem folder needs a line here.
 set(VORKLE_LAYERS
-  "vorkle_platform vorkle_platform_gui vorkle_version"     # 0 operating system, version note
+  "vorkle_platform vorkle_platform_gui vorkle_version vorkle_websockets"  # 0 operating system, version note, transport
   "vorkle_foundation vorkle_foundation_loop"               # 1 types, data, timers
   "vorkle_logger vorkle_messages"                          # 2 log and message interfaces
   "vorkle_files"                                           # 3

@@ -5,8 +5,8 @@
 #include "platform/uCharset.h"
 
 const TJsonValue* TJsonValue::Find(std::string_view Key) const {
-  for (const auto& [Name, Value] : Members)
-    if (Name == Key) return &Value;
+  for (size_t i = 0; i < Keys.size(); ++i)
+    if (Keys[i] == Key) return &Values[i];
   return nullptr;
 }
 
@@ -69,13 +69,14 @@ class TJsonReader {
     for (;;) {
       SkipBlanks();
       std::string Key;
-      if (Value.Members.size() >= MaxMembers || !ReadString(Key) || Value.Find(Key)) return false;
+      if (Value.Keys.size() >= MaxMembers || !ReadString(Key) || Value.Find(Key)) return false;
       SkipBlanks();
       if (!Take(':')) return false;
       SkipBlanks();
       TJsonValue Member;
       if (!ReadValue(Member, Depth)) return false;
-      Value.Members.emplace_back(std::move(Key), std::move(Member));
+      Value.Keys.push_back(std::move(Key));
+      Value.Values.push_back(std::move(Member));
       SkipBlanks();
       if (Take('}')) return true;
       if (!Take(',')) return false;

@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 enum TJsonKind : uint8_t { jkNull, jkBool, jkInteger, jkNumber, jkString, jkArray, jkObject };
@@ -20,7 +19,8 @@ struct TJsonValue {
   int64_t Integer = 0;  // jkInteger
   std::string Text;     // jkString
   std::vector<TJsonValue> Items;                             // jkArray
-  std::vector<std::pair<std::string, TJsonValue>> Members;  // jkObject, in text order
+  std::vector<std::string> Keys;   // jkObject: the members' names, in text order
+  std::vector<TJsonValue> Values;  // jkObject: the member values, one per name
 
   // The member called Key, nullptr when there is none (or this is no object).
   const TJsonValue* Find(std::string_view Key) const;

@@ -4,25 +4,14 @@
 #include <vector>
 
 #include "network/uNetHost.h"
+#include "tests/network/NetTestBoard.h"
 
 namespace {
-
-// C  A  T  S
-// Qu I  E  R
-// D  O  G  X
-// B  E  N  T
-const std::vector<std::string> FixedLetters = {"C", "A", "T", "S", "Qu", "I", "E", "R",
-                                               "D", "O", "G", "X", "B",  "E", "N", "T"};
 
 class NetHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const std::string& Text : FixedLetters) Cubes.Add(TCube{Text, "", "", "", "", ""});
-    Cubes.Trim();
-    Board.BoardWidth = Board.BoardHeight = 4;
-    Board.SquareCount = 16;
-    for (int32_t i = 0; i < 16; ++i) Board.Board.push_back(TSquare{i, 0});
-    List.LoadFromText("cat\ncats\nquiet\ndog\naide\ntier\nbent\ngent\n");
+    BuildNetTestBoard(Cubes, Board, List);
   }
   TNetHost::TJoin Join(int32_t Peer, const std::string& Name, const std::string& Code = "0042",
                        const std::string& Address = "127.0.0.1", int64_t Now = 0) {
