@@ -124,7 +124,7 @@ TfNetGame::TfNetGame(QWidget* Parent) : TDDialog("fNetGame", Parent) {
   connect(FButtonCopy, &QPushButton::clicked, this, [this] { ButtonCopyClick(); });
   ButtonOk().hide();
   ButtonApply().hide();
-  ButtonCancel().setText(Q(TranslateText("&Close")));
+  ButtonCancel().setText(Q(TranslateText("Cl&ose")));
   setTabOrder(FListPlayers, FListWords);
   setTabOrder(FListWords, FButtonStart);
   setTabOrder(FButtonStart, FButtonPlayAgain);
@@ -181,7 +181,7 @@ TfNetJoin::TfNetJoin(QWidget* Parent) : TDDialog("fNetJoin", Parent) {
   setFixedSize(JoinWidth, JoinHeight);
   FEditAddress = MakeEdit(this, "EditAddress", "&Address:", Margin, 300);
   FEditName = MakeEdit(this, "EditName", "&Name:", Margin + RowHeight + 6, 64);
-  FEditCode = MakeEdit(this, "EditCode", "Join &code:", Margin + 2 * (RowHeight + 6), 8);
+  FEditCode = MakeEdit(this, "EditCode", "Join co&de:", Margin + 2 * (RowHeight + 6), 8);
   setTabOrder(FEditAddress, FEditName);
   setTabOrder(FEditName, FEditCode);
   LayoutButtons(FEditCode);
