@@ -94,7 +94,9 @@ cmp -s "$work/results-Host.txt" "$work/results-Ann.txt" && cmp -s "$work/results
 sed 's/^/  /' "$work/results-Host.txt"
 shared_upper=$(printf '%s' "$shared" | tr a-z A-Z)
 alone_upper=$(printf '%s' "$alone" | tr a-z A-Z)
-grep -qx "$shared_upper	0	Ann, Bob" "$work/results-Host.txt" || fail "the shared word does not score 0 for Ann and Bob"
+# The finders are listed in the order the players joined, which the two starts leave open.
+grep -qxE "$shared_upper	0	(Ann, Bob|Bob, Ann)" "$work/results-Host.txt" ||
+  fail "the shared word does not score 0 for Ann and Bob"
 points=$(grep "^$alone_upper	" "$work/results-Host.txt" | cut -f2)
 [ "${points:-0}" -gt 0 ] && grep -qx "$alone_upper	$points	Ann" "$work/results-Host.txt" ||
   fail "the word of Ann alone does not score"
