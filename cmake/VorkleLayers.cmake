@@ -3,7 +3,7 @@
 # links; the test "layering" checks both against the build's target graph and the #include
 # lines of every source. A new library or executable of a subsystem folder needs a line here.
 set(VORKLE_LAYERS
-  "vorkle_platform vorkle_platform_gui vorkle_version"     # 0 operating system, version note
+  "vorkle_platform vorkle_platform_gui vorkle_version vorkle_websockets"  # 0 operating system, version note, transport
   "vorkle_foundation vorkle_foundation_loop"               # 1 types, data, timers, logger interface
   "vorkle_messages"                                        # 2 message services
   "vorkle_files"                                           # 3
@@ -13,7 +13,7 @@ set(VORKLE_LAYERS
   "vorkle_localization vorkle_sounds"                      # 7
   "vorkle_widgets"                                         # 8 window base, dialogs, image view
   "vorkle_shell"                                           # 9 start-up, log file, menus, splash
-  "vorkle_common vorkle_game vorkle_history vorkle_charts_api"  # 10 common menu; the game's logic
+  "vorkle_common vorkle_game vorkle_history vorkle_charts_api vorkle_network"  # 10 common menu; the game's logic; network game
   "vorkle_game_window vorkle_charts"                       # 11 the game's windows and charts
   "vorkle"                                                 # 12 the program
 )

@@ -2,10 +2,12 @@
 // event loop and the shutdown. Exit code 0 after a normal run, 1 when the start failed or
 // another instance is already running.
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/uRandom.h"
@@ -37,6 +39,36 @@ void RegisterBoardParam(const std::unique_ptr<TfMain>& Main) {
   });
 }
 
+// The network game's parameters: -Host[=PORT], -Join=HOST:PORT, -Name=NAME, -Code=NNNN and
+// -StartWhen=N. They are collected while the command line is read and acted on together
+// once the event loop runs.
+void RegisterNetParams(const std::unique_ptr<TfMain>& Main) {
+  static TNetLaunch Launch;
+  static bool Scheduled = false;
+  const auto Schedule = [&Main] {
+    if (std::exchange(Scheduled, true)) return;
+    QTimer::singleShot(0, [&Main] {
+      Scheduled = false;
+      if (Main) Main->NetGame().Launch(std::exchange(Launch, TNetLaunch()));
+    });
+  };
+  RegisterParam("Host", "Hosts a network game at once (-Host or -Host=PORT)", [Schedule](const std::string& Port, int32_t) {
+    Launch.Host = true;
+    Launch.Port = Port;
+    Schedule();
+  });
+  RegisterParam("Join", "Joins the network game at an address (-Join=HOST:PORT)", [Schedule](const std::string& Address, int32_t) {
+    Launch.Join = Address;
+    Schedule();
+  });
+  RegisterParam("Name", "The player's name in a network game (-Name=NAME)",
+                [](const std::string& Name, int32_t) { Launch.Name = Name; });
+  RegisterParam("Code", "The join code of a network game (-Code=NNNN)",
+                [](const std::string& Code, int32_t) { Launch.Code = Code; });
+  RegisterParam("StartWhen", "The host starts once this many players are in (-StartWhen=N)",
+                [](const std::string& Count, int32_t) { Launch.StartWhen = Count; });
+}
+
 // "--help" and "--version" print to standard output and end with 0: no display, window or
 // settings file is touched. The table is registered as a start registers it.
 int AnswerOnTerminal(TTerminalRequest Request, const std::string& ProgramName) {
@@ -47,6 +79,7 @@ int AnswerOnTerminal(TTerminalRequest Request, const std::string& ProgramName) {
   static const std::unique_ptr<TfMain> NoMain;
   RegisterLogParam();
   RegisterBoardParam(NoMain);
+  RegisterNetParams(NoMain);
   RegisterBuiltinParams();
   std::fputs(TerminalHelpText(ProgramName).c_str(), stdout);
   ClearParams();
@@ -99,6 +132,7 @@ int main(int argc, char** argv) {
     CommonServices().ShowSoundsDialog = ShowSoundsDialog;
     auto Main = std::make_unique<TfMain>();
     RegisterBoardParam(Main);
+    RegisterNetParams(Main);
     AttachMainForm(*Main);
     // "-Exit" on the command line, or a signal during the start, ends the program before its
     // window shows.

@@ -21,6 +21,7 @@
 #include "localization/uDictionary.h"
 #include "messages/uMessages.h"
 #include "platform/gui/uClipboard.h"
+#include "platform/uEnvironment.h"
 #include "settings/uDIniFile.h"
 #include "widgets/uGetStr.h"
 #include "widgets/ufOptions.h"
@@ -227,6 +228,8 @@ void TfMain::BuildMenu() {
   AddItem(*File1, "AbortGame1", "&Abort Game", {}, &TfMain::AbortGame1Click);
   AddItem(*File1, "PlayBoardCode1", "&Play Board Code...", {}, &TfMain::PlayBoardCode1Click);
   AddItem(*File1, "BoardOfTheDay1", "Board of the &Day", QKeySequence(Qt::CTRL | Qt::Key_D), &TfMain::BoardOfTheDay1Click);
+  AddItem(*File1, "HostNetworkGame1", "&Host Network Game...", {}, &TfMain::HostNetworkGame1Click);
+  AddItem(*File1, "JoinNetworkGame1", "&Join Network Game...", {}, &TfMain::JoinNetworkGame1Click);
   QMenu* Edit1 = FMainMenu1->addMenu("&Edit");
   Edit1->setObjectName("Edit1");
   AddItem(*Edit1, "Copy1", "Copy Board as &Text", {}, &TfMain::Copy1Click);
@@ -462,6 +465,7 @@ void TfMain::ShowSubmission(TWordRefusal Refusal) {
     return;
   }
   const TTypedWord& Word = FTypedPlay.Found().back();
+  if (FNetGame) FNetGame->WordFound(Word.Word, Word.TimeFound);
   FFoundList->insertTopLevelItem(0, WordItem(Word.Word, Word.Points));  // newest on top
   SetStatusText(BoardPanel, ScoreText(FTypedPlay.Points(), static_cast<int32_t>(FTypedPlay.Found().size())));
   PlaySound(WordAcceptedEvent);
@@ -479,6 +483,15 @@ void TfMain::EndTypedGame() {
       FTypedPlay.List() != nullptr ? FindBoardWords(FGame.Board, FGame.Cubes, *FTypedPlay.List()) : TBoardWords{};
   const TGameResults Results = FTypedPlay.Results(Words);
   StoreGame(Results);
+  if (FNetGame && FNetGame->Playing()) {
+    // The network game's window shows the shared results; the options return to the player's.
+    FGame.GameParams[voGameTime].Num = std::exchange(FSavedGameTime, -1);
+    FGame.PlayParams[poTypeWords].Num = FSavedTypeWords;
+    std::vector<std::string> Found;
+    for (const TTypedWord& Word : Results.Found) Found.push_back(Word.Word);
+    FNetGame->GameEnded(Found);
+    return;
+  }
   ShowGameResults(Results, [this](const std::string& Word) { MarkSquares(FTypedPlay.FindPath(Word)); });
   FGameResults1->setEnabled(true);
 }
@@ -507,7 +520,59 @@ void TfMain::StoreGame(const TGameResults& Results) {
   Game.PossiblePoints = Results.ListPoints;
   Game.Aborted = Aborted;
   Game.Day = FGameDay;
+  // A network game is stored when its results with the players arrive.
+  if (FNetGame && FNetGame->Playing()) {
+    FLastGame = Game;
+    return;
+  }
   // The first failed write tells the user; the game goes on in any case.
+  History().Add(Game);
+}
+
+TNetGame& TfMain::NetGame() {
+  if (!FNetGame) FNetGame = std::make_unique<TNetGame>(*this);
+  return *FNetGame;
+}
+
+void TfMain::HostNetworkGame1Click() { NetGame().Host(DefaultNetPort, "", 0); }
+
+void TfMain::JoinNetworkGame1Click() { NetGame().JoinDialog(PlayerName(), ""); }
+
+std::string TfMain::PlayerName() const {
+  std::string Name = EnvironmentValue("USER").value_or("");
+  CutToCharacters(Name, MaxNetNameLength);
+  return IsValidNetName(Name) ? Name : TranslateText("Player");
+}
+
+const TWordList* TfMain::NetWordList() {
+  const std::string Language = LanguageName();
+  const std::string FileName = WordListFileName(FGame.PlayParams[poWordList].Str, Language);
+  return PrepareWordList(FWordList, FileName, Language, true) == wlLoaded ? &FWordList : nullptr;
+}
+
+bool TfMain::StartNetGame(const std::string& Code, int32_t GameTime) {
+  if (FGame.NewGame1Checked()) FGame.AbortGame1Click();
+  const int32_t SavedTime = FGame.GameParams[voGameTime].Num;
+  const int32_t SavedTypeWords = FGame.PlayParams[poTypeWords].Num;
+  FGame.GameParams[voGameTime].Num = GameTime * 1000;
+  FGame.PlayParams[poTypeWords].Num = 1;
+  if (FGame.PlayBoardCode(Code) == pcPlayed) {
+    FSavedGameTime = SavedTime;
+    FSavedTypeWords = SavedTypeWords;
+    return true;
+  }
+  FGame.GameParams[voGameTime].Num = SavedTime;
+  FGame.PlayParams[poTypeWords].Num = SavedTypeWords;
+  return false;
+}
+
+void TfMain::StoreNetGame(const std::vector<TNetPlayerResult>& Results, const std::string& Name) {
+  if (FLastGame.Played.empty()) return;
+  THistoryGame Game = std::exchange(FLastGame, THistoryGame());
+  for (const TNetPlayerResult& Player : Results) {
+    Game.Players.push_back({Player.Name, Player.Score, Player.Left});
+    if (Player.Name == Name) Game.Score = Player.Score;
+  }
   History().Add(Game);
 }
 

@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,7 @@
 #include "game/uHistory.h"
 #include "game/uTypedPlay.h"
 #include "game/uWordList.h"
+#include "game/ufNetGame.h"
 #include "widgets/uDImage.h"
 #include "widgets/uDForm.h"
 
@@ -86,7 +88,7 @@ class TStatusPanel final : public QWidget {
 
 class QTreeWidget;
 
-class TfMain : public TDForm, public TGameHost {
+class TfMain : public TDForm, public TGameHost, public TNetGameBoard {
   Q_OBJECT
 
  public:
@@ -140,6 +142,10 @@ class TfMain : public TDForm, public TGameHost {
   void Statistics1Click();
   // The results window of the last game shown again and given the keyboard (after a game).
   void GameResults1Click();
+  // The network game: the lobby hosting a game, or the dialog that joins one.
+  void HostNetworkGame1Click();
+  void JoinNetworkGame1Click();
+  TNetGame& NetGame();
   // The game history: games of typed play are stored when they end (opened on first use).
   THistory& History();
 
@@ -185,6 +191,16 @@ class TfMain : public TDForm, public TGameHost {
   void SetStatusText(int32_t Panel, const std::string& Text) override;
   void GameStarted() override;
 
+  // TNetGameBoard
+  std::string PlayerName() const override;
+  const TCubes& NetCubes() const override { return FGame.Cubes; }
+  int32_t NetBoardWidth() const override { return FGame.Board.BoardWidth; }
+  int32_t NetBoardHeight() const override { return FGame.Board.BoardHeight; }
+  int32_t NetGameTime() const override { return FGame.GameParams[voGameTime].Num / 1000; }
+  const TWordList* NetWordList() override;
+  bool StartNetGame(const std::string& Code, int32_t GameTime) override;
+  void StoreNetGame(const std::vector<TNetPlayerResult>& Results, const std::string& Name) override;
+
  protected:
   void keyPressEvent(QKeyEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -229,6 +245,11 @@ class TfMain : public TDForm, public TGameHost {
   void SetEntryPath(TBoardPath Path);
 
   TVorkleGame FGame;
+  std::unique_ptr<TNetGame> FNetGame;  // created on first use
+  // The game time and "Type Words" of the options while a network game plays with the host's.
+  int32_t FSavedGameTime = -1;
+  int32_t FSavedTypeWords = 0;
+  THistoryGame FLastGame;  // the last game stored, for a network game's players
   TWordList FWordList;  // the word list last read by "Show Words" or a game, kept while it is unchanged
   TTypedPlay FTypedPlay;
   THistory FHistory;

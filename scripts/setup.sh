@@ -14,7 +14,7 @@ PACKAGES=(
   xvfb xdotool xclip desktop-file-utils xdg-utils openbox x11-utils libsm-dev
   libpixman-1-dev libmuparser-dev libinih-dev
   wamerican wngerman wordnet-base
-  libsqlite3-dev sqlite3 qt6-charts-dev libqt6opengl6-dev
+  libsqlite3-dev sqlite3 qt6-charts-dev libqt6opengl6-dev qt6-websockets-dev
   dpkg-dev lintian appstream man-db libglib2.0-bin
   locales python3
 )
