@@ -81,7 +81,8 @@ echo "ok: resize redraws ($size, corner $colour)"
 # End the game ("File > Abort Game"), then close the window: no question, exit code 0 and
 # the settings.
 menu_keys f a
-wait_until 50 no_popups || fail "Abort Game left a window open"
+popup_titles() { for w in $(popups); do xdotool getwindowname "$w" 2>/dev/null; done | paste -sd, -; }
+wait_until 50 no_popups || fail "Abort Game left a window open: $(popup_titles)"
 xdotool key --clearmodifiers alt+F4
 wait_exit_ok "closing"
 ini=$XDG_CONFIG_HOME/VorkleTeam/Vorkle/Vorkle.ini
