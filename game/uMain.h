@@ -155,6 +155,8 @@ class TfMain : public TDForm, public TGameHost {
   void MarkSquares(TBoardPath Path);
   // The square under the point (X, Y) of the board control, -1 when none; Inner as SquareAt.
   int32_t BoardSquareAt(int32_t X, int32_t Y, bool Inner) const;
+  // Where the square's tile lies in the board control (empty for a square off the board).
+  QRect BoardSquareRect(int32_t Square) const;
 
   // The settings callback: window place, "Vorkle Options", "GUI Options", "Play Options".
   void RWMainOptions(bool Save);
