@@ -39,14 +39,21 @@ pids+=($probe)
 wait_until 300 test -e "$work/ready" || fail "the probe did not find the program: $(cat "$work/probe.log")"
 
 start_game
-clipboard_mark
 # "Edit > Copy Board as Text" by its access keys. With a client on the bus, the bridge first asks
-# the AT-SPI registry whether a client takes each key, which a loaded machine answers late.
-activate "$wid"
-xdotool key --clearmodifiers alt+e
-wait_until 300 more_popups_than 0 || fail "Alt+E opened no menu"
-xdotool key t
-wait_clipboard UTF8_STRING "$work/copied.txt" || fail "Copy Board as Text copied nothing"
+# the AT-SPI registry whether a client takes each key, which a loaded machine answers late, and a
+# key may then reach the drop-down before it takes keys: the copy is tried up to three times.
+copy_board() {
+  clipboard_mark
+  activate "$wid"
+  xdotool key --clearmodifiers alt+e
+  wait_until 300 more_popups_than 0 || return 1
+  xdotool key t
+  wait_clipboard UTF8_STRING "$work/copied.txt" && return 0
+  xdotool key Escape Escape
+  wait_until 50 no_popups
+  return 1
+}
+copy_board || copy_board || copy_board || fail "Copy Board as Text copied nothing"
 cp "$work/copied.txt" "$work/board.txt.part" && mv "$work/board.txt.part" "$work/board.txt"
 
 wait "$probe"
