@@ -24,10 +24,10 @@ if ! timeout 20 gdbus call --session --dest org.a11y.Bus --object-path /org/a11y
   exit 77
 fi
 
-# A game of 20 s with a warning at 10 s left; no splash window over the menus.
+# A game of 60 s with a warning at 30 s left; no splash window over the menus.
 data=$XDG_CONFIG_HOME/VorkleTeam/Vorkle
 mkdir -p "$data"
-printf '\xef\xbb\xbf\r\n[Global Options]\r\nShowSplashScreenWhenApplicationStarts=0\r\n[Vorkle Options]\r\nGameTime=20000\r\n[Play Options]\r\nFirstWarning=10000\r\nSecondWarning=0\r\n' >"$data/Vorkle.ini"
+printf '\xef\xbb\xbf\r\n[Global Options]\r\nShowSplashScreenWhenApplicationStarts=0\r\n[Vorkle Options]\r\nGameTime=60000\r\n[Play Options]\r\nFirstWarning=30000\r\nSecondWarning=0\r\n' >"$data/Vorkle.ini"
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 unset NO_AT_BRIDGE QT_ACCESSIBILITY
