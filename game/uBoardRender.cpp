@@ -288,6 +288,28 @@ int32_t SquareAt(const TBoardScene& Scene, int32_t Width, int32_t Height, int32_
   return Col + Row * Board.BoardWidth;
 }
 
+TRect SquareBounds(const TBoardScene& Scene, int32_t Width, int32_t Height, int32_t Square) {
+  const TBoard& Board = *Scene.Board;
+  if (Square < 0 || Square >= Board.BoardWidth * Board.BoardHeight) return {0, 0, -1, -1};
+  const int32_t Band = Scene.TimeText.empty() ? 0 : TimeBandHeight(Height);
+  const int32_t Rotation = ((Scene.Rotation % 4) + 4) % 4;
+  const bool Across = Rotation % 2 != 0;
+  const int32_t AW = Width, AH = Height - Band;
+  const int32_t SW = Across ? AH : AW, SH = Across ? AW : AH;
+  if (SW <= 0 || SH <= 0) return {0, 0, -1, -1};
+  const TBoardGeometry G = BoardGeometry(SW, SH, Board.BoardWidth, Board.BoardHeight, Scene.KeepAspectRatio);
+  const TRect T = G.Tile(Square % Board.BoardWidth, Square / Board.BoardWidth);
+  // The upright tile's corners turned into place, as SquareAt turns a point back.
+  TRect R = T;
+  switch (Rotation) {
+    case 1: R = {SH - 1 - T.Bottom, T.Left, SH - 1 - T.Top, T.Right}; break;
+    case 2: R = {SW - 1 - T.Right, SH - 1 - T.Bottom, SW - 1 - T.Left, SH - 1 - T.Top}; break;
+    case 3: R = {T.Top, SW - 1 - T.Right, T.Bottom, SW - 1 - T.Left}; break;
+    default: break;
+  }
+  return {R.Left, R.Top + Band, R.Right, R.Bottom + Band};
+}
+
 namespace {
 
 void DrawWhole(TDBitmap& Bitmap, const TBoardScene& Scene, TFittedTexts& Fitted) {

@@ -69,6 +69,9 @@ inline constexpr int32_t MinCubeIdSquare = 40;
 // when the point is off the board; with Inner only the middle of a tile counts, so that a
 // pointer moving diagonally across a corner does not touch the tiles beside it.
 int32_t SquareAt(const TBoardScene& Scene, int32_t Width, int32_t Height, int32_t X, int32_t Y, bool Inner);
+// The inclusive bounds of the square's tile (x + y * width) in a Width x Height picture of
+// Scene, turned as the picture is; an empty rectangle (Right < Left) for a square off the board.
+TRect SquareBounds(const TBoardScene& Scene, int32_t Width, int32_t Height, int32_t Square);
 
 // Composes the whole board picture in Bitmap (nothing for an empty bitmap).
 void DrawBoard(TDBitmap& Bitmap, const TBoardScene& Scene);

@@ -17,6 +17,7 @@
 #include "game/ufResults.h"
 #include "game/ufStatistics.h"
 #include "game/uBoardCode.h"
+#include "game/uMainAccess.h"
 #include "game/ufWords.h"
 #include "localization/uDictionary.h"
 #include "messages/uMessages.h"
@@ -67,6 +68,7 @@ void TStatusPanel::SetText(const std::string& Value) {
   if (Value == FText) return;
   FText = Value;
   FShown = QString::fromStdString(Value);
+  setAccessibleName(FShown);  // what assistive technology reads, told at once
   const int32_t Hint = std::max(minimumWidth(), fontMetrics().horizontalAdvance(FShown) + PanelTextPadding);
   if (Hint != FHintWidth) {
     FHintWidth = Hint;
@@ -197,6 +199,7 @@ TfMain::TfMain(QWidget* Parent) : TDForm("fMain", Parent), FGame(*this) {
     resize(std::max(width(), Needed), height());
     if (!PlaceStored) Center();
   }
+  InstallMainAccessibility(*this);
   FinishCreate();
 }
 
@@ -367,10 +370,22 @@ int32_t TfMain::BoardSquareAt(int32_t X, int32_t Y, bool Inner) const {
                   Y * Bitmap.Height() / FDImage->height(), Inner);
 }
 
+QRect TfMain::BoardSquareRect(int32_t Square) const {
+  const TDBitmap& Bitmap = FDImage->Bitmap();
+  if (Bitmap.Empty()) return {};
+  const TRect B = SquareBounds(CurrentScene(), Bitmap.Width(), Bitmap.Height(), Square);
+  if (B.Right < B.Left) return {};
+  // The picture's pixels to the control's points, as BoardSquareAt scales the other way.
+  const int32_t W = FDImage->width(), H = FDImage->height();
+  return QRect(QPoint(B.Left * W / Bitmap.Width(), B.Top * H / Bitmap.Height()),
+               QPoint((B.Right + 1) * W / Bitmap.Width() - 1, (B.Bottom + 1) * H / Bitmap.Height() - 1));
+}
+
 void TfMain::MarkSquares(TBoardPath Path) {
   if (Path == FMarked) return;
   FMarked = std::move(Path);
   ShowMarks();
+  BoardAccessChanged(*this);
 }
 
 void TfMain::ShowMarks() {
@@ -779,8 +794,14 @@ void TfMain::PlaySound(std::string_view EventName) {
     LogAdd("Sound event \"" + std::string(EventName) + "\"", mlDebug);
 }
 
-void TfMain::PlayGameOver() { PlaySound(GameOverEvent); }
-void TfMain::PlayTimeWarning() { PlaySound(TimeWarningEvent); }
+void TfMain::PlayGameOver() {
+  PlaySound(GameOverEvent);
+  AnnounceAccessibly(*this, TranslateText("Game over"));
+}
+void TfMain::PlayTimeWarning() {
+  PlaySound(TimeWarningEvent);
+  AnnounceAccessibly(*this, TranslateText("Remain time") + ": " + FGame.RemainTimeText());
+}
 void TfMain::HighlightTime(bool On) {
   FPanels[RemainTimePanel]->SetHighlighted(On);
   if (FFullScreen) FDImage->Invalidate();
@@ -789,6 +810,7 @@ void TfMain::HighlightTime(bool On) {
 void TfMain::UpdateTimer() { FTimer.SetEnabled(FGame.NewGame1Checked() || DelayedCallsPending()); }
 
 void TfMain::RequestRepaint() {
+  BoardAccessChanged(*this);
   RequestDelayedCall(0);
   FTimer.SetEnabled(true);
 }

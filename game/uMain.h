@@ -170,6 +170,8 @@ class TfMain : public TDForm, public TGameHost, public TNetGameBoard {
   // The path of the entry's word: found for typed letters, built square by square with the
   // cursor or the mouse.
   const TBoardPath& EntryPath() const { return FEntryPath; }
+  // Where the square's tile lies in the board control (empty for a square off the board).
+  QRect BoardSquareRect(int32_t Square) const;
 
   // The settings callback: window place, "Vorkle Options", "GUI Options", "Play Options".
   void RWMainOptions(bool Save);

@@ -17,6 +17,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3 qt6-charts-dev libqt6opengl6-dev qt6-websockets-dev
   dpkg-dev lintian appstream man-db libglib2.0-bin
   locales python3
+  at-spi2-core dbus dbus-daemon python3-pyatspi
 )
 LOCALES=(de_DE.UTF-8 cs_CZ.UTF-8 en_US.UTF-8)
 

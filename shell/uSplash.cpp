@@ -1,5 +1,6 @@
 #include "shell/uSplash.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
@@ -181,7 +182,36 @@ int32_t FadeOpacity(uint32_t Elapsed) {
                   static_cast<int32_t>(SplashFadeMs));
 }
 
+namespace {
+
+// What assistive technology is shown of the splash: nothing to read or reach (no role, no
+// name, invisible, no children), since the picture says nothing the main window does not.
+class TSplashAccess final : public QAccessibleWidget {
+ public:
+  explicit TSplashAccess(QWidget* Form) : QAccessibleWidget(Form, QAccessible::NoRole) {}
+  QString text(QAccessible::Text) const override { return {}; }
+  int childCount() const override { return 0; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  QAccessible::State state() const override {
+    QAccessible::State State;
+    State.invisible = true;
+    return State;
+  }
+};
+
+QAccessibleInterface* SplashAccessFactory(const QString& ClassName, QObject* Object) {
+  auto* Form = qobject_cast<TfSplash*>(Object);
+  return ClassName == QLatin1String("TfSplash") && Form != nullptr ? new TSplashAccess(Form) : nullptr;
+}
+
+}  // namespace
+
 TfSplash::TfSplash(QWidget* Owner) : TDForm("fSplash", Owner) {
+  static const bool FactoryInstalled = [] {
+    QAccessible::installFactory(&SplashAccessFactory);
+    return true;
+  }();
+  (void)FactoryInstalled;
   // A splash window: no frame, above the other windows, never taking the focus, and not
   // keeping the program alive when the main window closes. It bypasses the window manager,
   // which has nothing to add to such a window: managing it (a frame, stacking, focus rules)
@@ -201,6 +231,7 @@ TfSplash::TfSplash(QWidget* Owner) : TDForm("fSplash", Owner) {
   SetCaption(ProjectInfo(piProductName) + " " + ProjectInfo(piProductVersion));
   FTimer1.setInterval(SplashTimerMs);
   connect(&FTimer1, &QTimer::timeout, this, &TfSplash::Timer1Timer);
+  RenewAccessibleInterface(*this);
   FinishCreate();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
@@ -401,4 +402,11 @@ void RWFormPosV(TDForm& Form, TDIniFile& Ini, bool Save) {
   bool Visible = Save ? Form.isVisible() : true;
   Ini.RWBool(Form.Name(), "Visible", Visible, Save);
   if (!Save) Form.setVisible(Visible);
+}
+
+void RenewAccessibleInterface(QObject& Part) {
+  // The accessibility bridge may come up while the window is being built, so this does not
+  // ask whether it is active; an interface made here for nothing costs little.
+  if (QAccessibleInterface* Made = QAccessible::queryAccessibleInterface(&Part))
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(Made));
 }

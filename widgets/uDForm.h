@@ -110,6 +110,10 @@ class TDForm : public QWidget {
   bool FFrameKnown = false;  // the window was kept on the work area with its frame
 };
 
+// Drops the accessible interface that was made for Part while it was being built (then a plain
+// QWidget to the toolkit), so that the next request makes the one its own class installs.
+void RenewAccessibleInterface(QObject& Part);
+
 // The first active window of the program, else the main window (nullptr when neither exists).
 TDForm* ActiveForm();
 // The program's main window (set by the shell when it is attached).

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/uRandom.h"
@@ -494,7 +495,8 @@ TEST_F(BoardRenderTest, UnderlineMarksOnlyTextsWithMWOrZ) {
 
 // The board's selected squares (a word's path) and the square under a point: for every
 // rotation, with and without the time band, the point where a square is drawn selected is
-// the point at which SquareAt finds that square.
+// the point at which SquareAt finds that square, inside the bounds SquareBounds gives it,
+// whose four corners SquareAt finds as that square again.
 struct TSelectionCase {
   int32_t Width, Height;  // board
   int32_t Rotation;
@@ -540,7 +542,16 @@ TEST_F(BoardRenderTest, ASelectedSquareIsDrawnWhereSquareAtFindsIt) {
       const auto X = static_cast<int32_t>(SumX / Count), Y = static_cast<int32_t>(SumY / Count);
       EXPECT_EQ(SquareAt(Scene, c.PictureWidth, c.PictureHeight, X, Y, true), Square)
           << "rotation " << c.Rotation << " band " << c.TimeBand << " at " << X << "," << Y;
+      const TRect B = SquareBounds(Scene, c.PictureWidth, c.PictureHeight, Square);
+      EXPECT_TRUE(B.Left <= X && X <= B.Right && B.Top <= Y && Y <= B.Bottom)
+          << "rotation " << c.Rotation << " square " << Square << " bounds " << B.Left << "," << B.Top << "-"
+          << B.Right << "," << B.Bottom;
+      for (const auto& [CX, CY] : {std::pair{B.Left, B.Top}, std::pair{B.Right, B.Top}, std::pair{B.Left, B.Bottom},
+                                   std::pair{B.Right, B.Bottom}})
+        EXPECT_EQ(SquareAt(Scene, c.PictureWidth, c.PictureHeight, CX, CY, false), Square)
+            << "rotation " << c.Rotation << " band " << c.TimeBand << " corner " << CX << "," << CY;
     }
+    EXPECT_LT(SquareBounds(Scene, c.PictureWidth, c.PictureHeight, Board.SquareCount).Right, 0);
     // Off the board, and in a tile's rim with Inner, no square.
     EXPECT_EQ(SquareAt(Scene, c.PictureWidth, c.PictureHeight, -1, 5, false), -1);
     EXPECT_EQ(SquareAt(Scene, c.PictureWidth, c.PictureHeight, c.PictureWidth, 5, false), -1);
