@@ -8,11 +8,11 @@
 
 #include "files/uByteScan.h"
 #include "files/uFiles.h"
+#include "foundation/uLogger.h"
 #include "foundation/uMath.h"
 #include "messages/uMessages.h"
 #include "platform/uCharset.h"
 #include "platform/uFolders.h"
-#include "foundation/uLogger.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "foundation/uLogger.h"
 #include "messages/uMessages.h"
 #include "platform/uCharset.h"
 #include "platform/uEnvironment.h"
 #include "platform/uFileOps.h"
 #include "platform/uFolders.h"
-#include "foundation/uLogger.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <exception>
 
+#include "foundation/uLogger.h"
 #include "messages/uMessages.h"
 #include "platform/uFileOps.h"
 #include "platform/uFolders.h"
-#include "foundation/uLogger.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "foundation/uLogger.h"
 #include "messages/uMessages.h"
 #include "numbers/uInputFormat.h"
-#include "foundation/uLogger.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 
 #include "files/uCSVFile.h"
 #include "files/uFiles.h"
+#include "foundation/uLogger.h"
 #include "messages/uMessages.h"
 #include "platform/uEnvironment.h"
 #include "platform/uFileIO.h"
 #include "platform/uFolders.h"
 #include "platform/uSharedLibrary.h"
-#include "foundation/uLogger.h"
 
 namespace {
 

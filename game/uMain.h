@@ -26,8 +26,8 @@
 #include "game/uTypedPlay.h"
 #include "game/uWordList.h"
 #include "game/ufNetGame.h"
-#include "widgets/uDImage.h"
 #include "widgets/uDForm.h"
+#include "widgets/uDImage.h"
 
 // The client area at design size: below the menu bar, the board above the status bar.
 inline constexpr int32_t DesignClientWidth = 259;

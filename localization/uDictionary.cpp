@@ -5,10 +5,10 @@
 
 #include "files/uCSVFile.h"
 #include "files/uFiles.h"
+#include "foundation/uLogger.h"
 #include "foundation/uMath.h"
 #include "foundation/uTranslate.h"
 #include "settings/uDIniFile.h"
-#include "foundation/uLogger.h"
 
 namespace {
 

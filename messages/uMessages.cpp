@@ -3,8 +3,8 @@
 #include <bit>
 #include <charconv>
 
-#include "platform/uEnvironment.h"
 #include "foundation/uLogger.h"
+#include "platform/uEnvironment.h"
 
 namespace {
 

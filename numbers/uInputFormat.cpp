@@ -5,11 +5,11 @@
 #include <limits>
 #include <vector>
 
+#include "foundation/uLogger.h"
 #include "foundation/uTranslate.h"
 #include "messages/uMessages.h"
 #include "numbers/uDParser.h"
 #include "numbers/uOutputFormat.h"
-#include "foundation/uLogger.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "files/uFiles.h"
+#include "foundation/uLogger.h"
 #include "foundation/uTypes.h"
 #include "messages/uMessages.h"
 #include "platform/gui/uGuiThread.h"
-#include "foundation/uLogger.h"
 #include "shell/uNewThread.h"
 
 namespace {

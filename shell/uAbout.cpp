@@ -10,8 +10,8 @@
 #include "foundation/uTranslate.h"
 #include "numbers/uOutputFormat.h"
 #include "platform/uClock.h"
-#include "shell/uAPI.h"
 #include "settings/uProjectInfo.h"
+#include "shell/uAPI.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <exception>
 
 #include "files/uFiles.h"
+#include "foundation/uLogger.h"
 #include "messages/uMessages.h"
 #include "platform/uFileIO.h"
 #include "platform/uProcess.h"
 #include "widgets/uDForm.h"
-#include "foundation/uLogger.h"
 
 namespace {
 

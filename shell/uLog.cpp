@@ -10,8 +10,8 @@
 #include "platform/uFileIO.h"
 #include "platform/uFileOps.h"
 #include "settings/uDIniFile.h"
-#include "shell/uCommandLine.h"
 #include "settings/uProjectInfo.h"
+#include "shell/uCommandLine.h"
 
 namespace {
 

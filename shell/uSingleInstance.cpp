@@ -5,13 +5,13 @@
 #include <memory>
 
 #include "files/uFiles.h"
+#include "foundation/uLogger.h"
 #include "messages/uMessages.h"
 #include "platform/uClock.h"
 #include "platform/uEnvironment.h"
 #include "platform/uFolders.h"
 #include "platform/uInstanceLock.h"
 #include "platform/uProcess.h"
-#include "foundation/uLogger.h"
 
 struct TInstanceGuard::TImpl {
   TInstanceLock Lock;

@@ -10,9 +10,9 @@
 #include "foundation/uTranslate.h"
 #include "platform/gui/uTextCanvas.h"
 #include "shell/uDButton.h"
-#include "widgets/uDForm.h"
 #include "shell/uMenus.h"
 #include "shell/uShortCut.h"
+#include "widgets/uDForm.h"
 
 namespace {
 

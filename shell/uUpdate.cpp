@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "files/uFiles.h"
+#include "foundation/uLogger.h"
 #include "foundation/uTranslate.h"
 #include "messages/uMessages.h"
 #include "numbers/uInputFormat.h"
@@ -12,11 +13,10 @@
 #include "platform/uClock.h"
 #include "platform/uEnvironment.h"
 #include "platform/uFileIO.h"
-#include "shell/uAPI.h"
 #include "settings/uCommon.h"
-#include "foundation/uLogger.h"
-#include "shell/uNewThread.h"
 #include "settings/uProjectInfo.h"
+#include "shell/uAPI.h"
+#include "shell/uNewThread.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "files/uFiles.h"
+#include "foundation/uLogger.h"
 #include "foundation/uTypes.h"
 #include "platform/uFileIO.h"
 #include "platform/uSound.h"
 #include "settings/uDIniFile.h"
-#include "foundation/uLogger.h"
 
 namespace {
 

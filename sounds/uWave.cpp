@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "files/uFile.h"
+#include "foundation/uLogger.h"
 #include "foundation/uTranslate.h"
 #include "foundation/uTypes.h"
 #include "messages/uMessages.h"
 #include "platform/uSharedLibrary.h"
 #include "platform/uSound.h"
-#include "foundation/uLogger.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include <QWindow>
 
 #include "files/uFiles.h"
-#include "widgets/uTranslateForm.h"
-#include "settings/uDIniFile.h"
 #include "settings/uCommon.h"
+#include "settings/uDIniFile.h"
+#include "widgets/uTranslateForm.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "foundation/uMath.h"
 #include "foundation/uTranslate.h"
-#include "widgets/uDImage.h"
 #include "graphics/uDrawText.h"
 #include "platform/uClock.h"
+#include "widgets/uDImage.h"
 
 namespace {
 

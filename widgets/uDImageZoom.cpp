@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "foundation/uTranslate.h"
-#include "widgets/uDImage.h"
 #include "settings/uDIniFile.h"
+#include "widgets/uDImage.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <string>
 
 #include "foundation/uTypes.h"
-#include "widgets/uDWinControl.h"
 #include "numbers/uParserMsg.h"
 #include "widgets/uColorModel.h"
 #include "widgets/uDDialog.h"
+#include "widgets/uDWinControl.h"
 
 class QComboBox;
 class QLabel;

@@ -19,11 +19,11 @@
 #include "numbers/uInputFormat.h"
 #include "numbers/uOutputFormat.h"
 #include "settings/uDIniFile.h"
+#include "settings/uOptionText.h"
 #include "widgets/uGColor.h"
 #include "widgets/uGetInt.h"
 #include "widgets/uGetStr.h"
 #include "widgets/uGetTime.h"
-#include "settings/uOptionText.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "widgets/uDDialog.h"
 #include "settings/uOptions.h"
+#include "widgets/uDDialog.h"
 
 class QCheckBox;
 class QComboBox;

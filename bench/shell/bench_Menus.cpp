@@ -15,8 +15,8 @@
 #include <memory>
 
 #include "shell/uCommonMenu.h"
-#include "widgets/uDForm.h"
 #include "shell/uMenus.h"
+#include "widgets/uDForm.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "messages/uMessages.h"
 #include "foundation/uLogger.h"
+#include "messages/uMessages.h"
 
 namespace filetest {
 

@@ -23,8 +23,8 @@
 #include "game/ufResults.h"
 #include "numbers/uCharTable.h"
 #include "numbers/uOutputFormat.h"
-#include "settings/uDIniFile.h"
 #include "settings/uCommon.h"
+#include "settings/uDIniFile.h"
 #include "tests/files/FileTestKit.h"
 #include "tests/platform/test_AppLoopKit.h"
 

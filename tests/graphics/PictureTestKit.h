@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/uLogger.h"
 #include "graphics/uDBitmap.h"
 #include "graphics/uImageFiles.h"
 #include "messages/uMessages.h"
-#include "foundation/uLogger.h"
 
 class TPictureLog : public TLogger {
  public:

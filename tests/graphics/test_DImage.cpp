@@ -13,9 +13,9 @@
 #include <utility>
 
 #include "foundation/uRandom.h"
-#include "widgets/uDImage.h"
 #include "messages/uMessages.h"
 #include "tests/platform/test_AppLoopKit.h"
+#include "widgets/uDImage.h"
 
 namespace {
 

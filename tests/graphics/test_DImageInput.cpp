@@ -27,10 +27,10 @@
 #include <vector>
 
 #include "foundation/uTranslate.h"
-#include "widgets/uDImage.h"
 #include "messages/uMessages.h"
 #include "settings/uDIniFile.h"
 #include "tests/platform/test_AppLoopKit.h"
+#include "widgets/uDImage.h"
 
 namespace fs = std::filesystem;
 

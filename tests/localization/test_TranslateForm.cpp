@@ -19,7 +19,6 @@
 #include "foundation/uRandom.h"
 #include "game/uMain.h"
 #include "localization/uAccessKeys.h"
-#include "widgets/uTranslateForm.h"
 #include "numbers/uOutputFormat.h"
 #include "platform/gui/uTextCanvas.h"
 #include "settings/uCommon.h"
@@ -28,6 +27,7 @@
 #include "shell/uShortCut.h"
 #include "tests/localization/DictTestKit.h"
 #include "tests/platform/test_AppLoopKit.h"
+#include "widgets/uTranslateForm.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 
 #include "foundation/uTranslate.h"
 #include "messages/uMessages.h"
-#include "widgets/uMsgDlg.h"
 #include "numbers/uOutputFormat.h"
 #include "tests/platform/test_AppLoopKit.h"
+#include "widgets/uMsgDlg.h"
 
 namespace msgdlgtest {
 

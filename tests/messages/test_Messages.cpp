@@ -5,8 +5,8 @@
 #include <functional>
 #include <stdexcept>
 
-#include "messages/uMessages.h"
 #include "foundation/uLogger.h"
+#include "messages/uMessages.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "foundation/uDTimer.h"
 #include "foundation/uRandom.h"
 #include "game/uMain.h"
-#include "settings/uDIniFile.h"
 #include "settings/uCommon.h"
+#include "settings/uDIniFile.h"
 #include "tests/files/FileTestKit.h"
 #include "tests/messages/MsgDlgTestKit.h"
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "foundation/uLogger.h"
 #include "foundation/uTranslate.h"
 #include "messages/uMessages.h"
 #include "numbers/uInputFormat.h"
 #include "numbers/uOutputFormat.h"
-#include "foundation/uLogger.h"
 
 namespace {
 

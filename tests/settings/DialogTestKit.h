@@ -17,9 +17,9 @@
 
 #include "foundation/uTranslate.h"
 #include "numbers/uOutputFormat.h"
-#include "widgets/uDDialog.h"
 #include "settings/uDIniFile.h"
 #include "tests/platform/test_AppLoopKit.h"
+#include "widgets/uDDialog.h"
 
 namespace dialogtest {
 

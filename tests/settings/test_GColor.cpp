@@ -9,8 +9,8 @@
 
 #include "DialogTestKit.h"
 #include "graphics/uDBitmap.h"
-#include "widgets/uGColor.h"
 #include "settings/uOptionText.h"
+#include "widgets/uGColor.h"
 
 namespace {
 

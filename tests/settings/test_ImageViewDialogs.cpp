@@ -4,11 +4,11 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "tests/settings/DialogTestKit.h"
 #include "widgets/uDImage.h"
 #include "widgets/uGColor.h"
 #include "widgets/uGetInt.h"
 #include "widgets/uImageViewDialogs.h"
-#include "tests/settings/DialogTestKit.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <fstream>
 
 #include "DialogTestKit.h"
+#include "settings/uOptionText.h"
 #include "widgets/uGColor.h"
 #include "widgets/uGetInt.h"
 #include "widgets/uGetTime.h"
-#include "settings/uOptionText.h"
 #include "widgets/ufOptions.h"
 
 namespace {

@@ -9,10 +9,10 @@
 
 #include "files/uFiles.h"
 #include "shell/uCommandLine.h"
-#include "widgets/uDForm.h"
 #include "shell/uLog.h"
 #include "tests/files/FileTestKit.h"
 #include "tests/platform/test_AppLoopKit.h"
+#include "widgets/uDForm.h"
 
 namespace {
 

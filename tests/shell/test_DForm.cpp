@@ -14,11 +14,11 @@
 #include <string>
 
 #include "files/uFiles.h"
-#include "settings/uDIniFile.h"
 #include "settings/uCommon.h"
-#include "widgets/uDForm.h"
+#include "settings/uDIniFile.h"
 #include "tests/files/FileTestKit.h"
 #include "tests/platform/test_AppLoopKit.h"
+#include "widgets/uDForm.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "files/uFile.h"
-#include "shell/uLog.h"
 #include "settings/uProjectInfo.h"
+#include "shell/uLog.h"
 #include "tests/files/FileTestKit.h"
 #include "tests/platform/test_AppLoopKit.h"
 

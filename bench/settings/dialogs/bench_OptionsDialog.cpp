@@ -12,8 +12,8 @@
 #include <array>
 #include <string_view>
 
-#include "widgets/ufOptions.h"
 #include "settings/uCommon.h"
+#include "widgets/ufOptions.h"
 
 namespace {
 
