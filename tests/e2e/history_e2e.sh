@@ -28,7 +28,7 @@ fresh_home() {
 # Waits up to $2 tenths of a second until the SQL $1 on the history gives $3.
 wait_history() {
   local got=
-  for _ in $(seq "$2"); do
+  for _ in $(seq "$(scaled_tenths "$2")"); do
     got=$(sqlite3 "file:$history?mode=ro" "$1" 2>/dev/null)
     [ "$got" = "$3" ] && return 0
     sleep 0.1
@@ -39,7 +39,7 @@ wait_history() {
 
 # Waits until the window titled $1 is gone (up to $2 tenths of a second).
 wait_gone() {
-  for _ in $(seq "$2"); do
+  for _ in $(seq "$(scaled_tenths "$2")"); do
     [ -z "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ] && return 0
     sleep 0.1
   done

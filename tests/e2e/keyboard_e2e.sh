@@ -15,12 +15,12 @@ prog=${1:?program path}
 focused_name() { xdotool getwindowfocus getwindowname 2>/dev/null; }
 # Waits up to $2 tenths of a second until the focused window is named $1.
 wait_focus() {
-  for _ in $(seq "$2"); do [ "$(focused_name)" = "$1" ] && return 0; sleep 0.1; done
+  for _ in $(seq "$(scaled_tenths "$2")"); do [ "$(focused_name)" = "$1" ] && return 0; sleep 0.1; done
   return 1
 }
 # Waits up to $2 tenths of a second until no visible window is named $1.
 wait_gone() {
-  for _ in $(seq "$2"); do [ -z "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ] && return 0; sleep 0.1; done
+  for _ in $(seq "$(scaled_tenths "$2")"); do [ -z "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ] && return 0; sleep 0.1; done
   return 1
 }
 

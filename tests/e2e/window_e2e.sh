@@ -78,11 +78,17 @@ case "$size" in 420x*) ;; *) fail "the window was not resized (size $size)" ;; e
 [ "$colour" != "000000" ] || fail "the resized area was not drawn"
 echo "ok: resize redraws ($size, corner $colour)"
 
-# End the game ("File > Abort Game"), then close the window: no question, exit code 0 and
-# the settings.
+# End the game ("File > Abort Game"): the game of typed play (on by default) shows its
+# results beside the window, which Escape closes. Then close the window: no question, exit
+# code 0 and the settings.
 menu_keys f a
+results=$(find_window "Game Results" 100)
+[ -n "$results" ] || fail "Abort Game showed no Game Results"
+activate "$results"
+xdotool key --clearmodifiers Escape
 popup_titles() { for w in $(popups); do xdotool getwindowname "$w" 2>/dev/null; done | paste -sd, -; }
-wait_until 50 no_popups || fail "Abort Game left a window open: $(popup_titles)"
+wait_until 50 no_popups || fail "a window stayed open after the game: $(popup_titles)"
+activate "$wid"
 xdotool key --clearmodifiers alt+F4
 wait_exit_ok "closing"
 ini=$XDG_CONFIG_HOME/VorkleTeam/Vorkle/Vorkle.ini
