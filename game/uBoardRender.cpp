@@ -298,16 +298,8 @@ TRect SquareBounds(const TBoardScene& Scene, int32_t Width, int32_t Height, int3
   const int32_t SW = Across ? AH : AW, SH = Across ? AW : AH;
   if (SW <= 0 || SH <= 0) return {0, 0, -1, -1};
   const TBoardGeometry G = BoardGeometry(SW, SH, Board.BoardWidth, Board.BoardHeight, Scene.KeepAspectRatio);
-  const TRect T = G.Tile(Square % Board.BoardWidth, Square / Board.BoardWidth);
-  // The upright tile's corners turned into place, as SquareAt turns a point back.
-  TRect R = T;
-  switch (Rotation) {
-    case 1: R = {SH - 1 - T.Bottom, T.Left, SH - 1 - T.Top, T.Right}; break;
-    case 2: R = {SW - 1 - T.Right, SH - 1 - T.Bottom, SW - 1 - T.Left, SH - 1 - T.Top}; break;
-    case 3: R = {T.Top, SW - 1 - T.Right, T.Bottom, SW - 1 - T.Left}; break;
-    default: break;
-  }
-  return {R.Left, R.Top + Band, R.Right, R.Bottom + Band};
+  // The upright tile turned into place, as SquareAt turns a point back.
+  return TurnedRect(G.Tile(Square % Board.BoardWidth, Square / Board.BoardWidth), Rotation, SW, SH, Band);
 }
 
 namespace {
