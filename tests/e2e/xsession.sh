@@ -72,11 +72,18 @@ Xvfb -displayfd 3 -screen 0 "${screen:-1024x768x24}" -nolisten tcp 3>"$work/disp
 pids+=($!)
 wait_until 100 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-# The window manager is ready once it has announced itself on the root window.
+# The window manager is ready once it has announced itself on the root window. One that ended
+# before that (seen once under load) is started a second time before the script gives up.
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_until 100 wm_ready || fail "openbox did not start"
+wm_running_or_ready() { wm_ready || ! kill -0 "$wm" 2>/dev/null; }
+for _ in 1 2; do
+  openbox --sm-disable >>"$work/openbox.log" 2>&1 &
+  wm=$!
+  pids+=($wm)
+  wait_until 100 wm_running_or_ready
+  if wm_ready || kill -0 "$wm" 2>/dev/null; then break; fi
+done
+wm_ready || fail "openbox did not start: $(tail -n 3 "$work/openbox.log" | tr '\n' ' ')"
 
 # The id of the visible window whose title is exactly $1, waiting up to $2 tenths of a second
 # while the program started as $app runs; empty when none appears.
